@@ -1,0 +1,31 @@
+#pragma once
+
+#include "reporter.h"
+
+#include <ostream>
+
+namespace zelto {
+
+// Log lines to standard output, messages to standard error, one per line.
+class ConsoleReporter : public Reporter {
+public:
+    ConsoleReporter(std::ostream& log, std::ostream& messages) : log_(log), messages_(messages) {}
+
+    void AppendLog(const std::string& line) override { log_ << line << '\n'; }
+
+    void ShowMessage(const std::string& text) override
+    {
+        log_.flush();
+        messages_ << text << std::endl;
+        messageShown_ = true;
+    }
+
+    bool MessageShown() const { return messageShown_; }
+
+private:
+    std::ostream& log_;
+    std::ostream& messages_;
+    bool messageShown_ = false;
+};
+
+}  // namespace zelto

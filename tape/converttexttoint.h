@@ -1,0 +1,25 @@
+#pragma once
+
+#include "reporter.h"
+#include "selectionstate.h"
+
+#include <cstdint>
+#include <string>
+
+namespace zelto {
+
+// Parses St as a signed 32-bit number: decimal, or hexadecimal ($, x, X, 0x,
+// 0X), binary (%) or octal (&) after an optional sign. An empty text is 0.
+// Sets CvError and shows a message when St is no number or when the number
+// lies outside 0 to Limit; Num keeps the caller's value when St is no number.
+void ConvertTextToInt(const std::string& St, std::int32_t& Num, std::int32_t Limit, bool& CvError,
+                      Reporter& reporter);
+
+// Leaving the start address field: stores and logs the address typed, or
+// puts the default back. Returns false when the text was rejected, so that
+// the caller can reset the field to DefaultStartAddrText.
+bool ApplyStartAddressText(SelectionState& selection, const std::string& text, Reporter& reporter);
+
+inline constexpr const char* DefaultStartAddrText = "$0200";
+
+}  // namespace zelto

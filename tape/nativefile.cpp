@@ -1,0 +1,57 @@
+#include "nativefile.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace zelto {
+
+namespace {
+
+std::filesystem::path NativePath(const std::string& path)
+{
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+}  // namespace
+
+std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumber)
+{
+    const std::filesystem::path native = NativePath(path);
+    // Some systems open a directory for reading; it holds no bytes to convert.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(native, ignored)) {
+        errorNumber = EISDIR;
+        return nullptr;
+    }
+    errno = 0;
+#ifdef _WIN32
+    std::FILE* file = _wfopen(native.c_str(), mode == FileMode::Read ? L"rb" : L"wb");
+#else
+    std::FILE* file = std::fopen(native.c_str(), mode == FileMode::Read ? "rb" : "wb");
+#endif
+    if (file == nullptr) {
+        errorNumber = errno;
+        return nullptr;
+    }
+    // The caller buffers; a second buffer in the C library would only copy.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
+
+bool NativeFileSize(std::FILE* file, std::int64_t& size)
+{
+#ifdef _WIN32
+    if (_fseeki64(file, 0, SEEK_END) != 0)
+        return false;
+    size = _ftelli64(file);
+    return size >= 0 && _fseeki64(file, 0, SEEK_SET) == 0;
+#else
+    if (fseeko(file, 0, SEEK_END) != 0)
+        return false;
+    size = ftello(file);
+    return size >= 0 && fseeko(file, 0, SEEK_SET) == 0;
+#endif
+}
+
+}  // namespace zelto

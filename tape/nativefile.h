@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The one place that knows how the operating system names files.
+namespace zelto {
+
+enum class FileMode { Read, Write };
+
+// Opens the file with the UTF-8 name path for binary reading, or creates or
+// truncates it for binary writing. Returns nullptr and sets errorNumber to
+// the system's error number on failure. A directory never opens.
+std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumber);
+
+// The size in bytes of an open file, which is left at its start. False when
+// the system cannot tell (a pipe, say).
+bool NativeFileSize(std::FILE* file, std::int64_t& size);
+
+}  // namespace zelto

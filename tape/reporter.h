@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace zelto {
+
+// Where the engine sends its progress lines and its failure messages.
+// The window appends to its log control and shows message boxes; the
+// command-line converter prints to standard output and standard error.
+class Reporter {
+public:
+    virtual ~Reporter() = default;
+    virtual void AppendLog(const std::string& line) = 0;
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+}  // namespace zelto

@@ -1,0 +1,63 @@
+#include "selectioncommands.h"
+
+#include "converttobinary.h"
+#include "converttopapertape.h"
+
+namespace zelto {
+
+namespace {
+
+const char* TypeName(const std::string& tag)
+{
+    return tag == PaperTape ? "Papertape" : "Binary";
+}
+
+}  // namespace
+
+std::string TypeTagOf(const std::string& path)
+{
+    const std::size_t nameStart = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart))
+        return {};
+    std::string tag = path.substr(dot + 1);
+    for (char& c : tag) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return tag;
+}
+
+void SelectInputFile(SelectionState& selection, const std::string& path, Reporter& reporter)
+{
+    reporter.AppendLog("Input file is " + path);
+    selection.InputExtension = TypeTagOf(path);
+    selection.InputFileName = path;
+    reporter.AppendLog(std::string("Input type set to ") + TypeName(selection.InputExtension));
+}
+
+void SelectOutputFile(SelectionState& selection, const std::string& path, Reporter& reporter)
+{
+    reporter.AppendLog("Output file" + path);
+    selection.OutputExtension = TypeTagOf(path);
+    selection.OutputFileName = path;
+    reporter.AppendLog(std::string("Output type set to ") + TypeName(selection.OutputExtension));
+}
+
+void ConvertSelection(const SelectionState& selection, Reporter& reporter)
+{
+    if (selection.InputExtension.empty() || selection.OutputExtension.empty()) {
+        reporter.ShowMessage("Please select input and output files");
+        return;
+    }
+    if (selection.InputExtension == selection.OutputExtension) {
+        reporter.ShowMessage("Input and output tyep should be different, nothing to convert");
+        return;
+    }
+    if (selection.InputExtension == PaperTape)
+        ConvertToBinary(selection, reporter);
+    else
+        ConvertToPaperTape(selection, reporter);
+}
+
+}  // namespace zelto

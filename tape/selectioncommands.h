@@ -1,0 +1,22 @@
+#pragma once
+
+#include "reporter.h"
+#include "selectionstate.h"
+
+#include <string>
+
+namespace zelto {
+
+// The extension of the path's last component, without its dot, in upper
+// case; empty when the name has no dot.
+std::string TypeTagOf(const std::string& path);
+
+// What choosing an input or an output file does to the selection and the log.
+void SelectInputFile(SelectionState& selection, const std::string& path, Reporter& reporter);
+void SelectOutputFile(SelectionState& selection, const std::string& path, Reporter& reporter);
+
+// Convert: checks the selection, then runs the conversion that the input's
+// type tag asks for.
+void ConvertSelection(const SelectionState& selection, Reporter& reporter);
+
+}  // namespace zelto

@@ -1,0 +1,170 @@
+// Runs the built zeltoconv on real files, as a script would.
+
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace zelto {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+const std::string WorkedTape = ";030200A90060010E\r\n;0000010001";
+const std::string WorkedBytes("\xA9\x00\x60", 3);
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ZeltoconvTest : public ::testing::Test {
+protected:
+    // Each argument is quoted so that the shell passes "$0300" on as it
+    // stands; none of the tests' paths holds a quote.
+    Result Run(const std::vector<std::string>& arguments)
+    {
+#ifdef _WIN32
+        const std::string quote = "\"";
+#else
+        const std::string quote = "'";
+#endif
+        std::string command = quote + ZELTOCONV_PATH + quote;
+        for (const std::string& argument : arguments)
+            command += " " + quote + argument + quote;
+        command += " > " + quote + folder.Path("stdout") + quote + " 2> " + quote + folder.Path("stderr") + quote;
+        int status = std::system(command.c_str());
+#ifndef _WIN32
+        status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+        return {status, ReadFile(folder.Path("stdout")), ReadFile(folder.Path("stderr"))};
+    }
+
+    test::TempFolder folder;
+};
+
+TEST_F(ZeltoconvTest, RoundTripPrintsTheWindowsLogLines)
+{
+    const std::string bin = folder.Path("prog.bin");
+    const std::string pap = folder.Path("prog.pap");
+    const std::string back = folder.Path("back.bin");
+    WriteFile(bin, WorkedBytes);
+
+    const Result written = Run({"--start", "$0300", bin, pap});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(written.out, "Input file is " + bin + "\nInput type set to Binary\nOutput file" + pap +
+                               "\nOutput type set to Papertape\nStart address set to $0300\n"
+                               "Converting to papertape\nConverting to papertape finished\n");
+    EXPECT_EQ(ReadFile(pap), ";030300A90060010F\r\n;0000010001");
+
+    const Result read = Run({pap, back});
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.out, "Input file is " + pap + "\nInput type set to Papertape\nOutput file" + back +
+                            "\nOutput type set to Binary\nStart address in " + pap +
+                            " is 0300\nConverting to binary finished\n");
+    EXPECT_EQ(ReadFile(back), WorkedBytes);
+    EXPECT_EQ(ReadFile(bin), WorkedBytes);
+}
+
+TEST_F(ZeltoconvTest, WithoutStartTheAddressIs0200AndNotLogged)
+{
+    WriteFile(folder.Path("a.bin"), WorkedBytes);
+    const Result result = Run({folder.Path("a.bin"), folder.Path("a.pap")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.find("Start address"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder.Path("a.pap")), WorkedTape);
+}
+
+TEST_F(ZeltoconvTest, UsageAndInformation)
+{
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: zeltoconv [--start ADDR] INPUT OUTPUT"), std::string::npos);
+
+    const Result version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "ZELTO, V1.3\n");
+
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{}, {"only.bin"}, {"a.bin", "b.pap", "c"}, {"--bogus", "a.bin", "b.pap"},
+          {"a.bin", "b.pap", "--start"}}) {
+        const Result result = Run(wrong);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("Usage:"), std::string::npos);
+    }
+}
+
+TEST_F(ZeltoconvTest, RejectedStartAddressExitsWithTwoBeforeConverting)
+{
+    WriteFile(folder.Path("a.bin"), WorkedBytes);
+    for (const auto& [text, message] : {std::pair{"$10000", "Number out of range, maximum 65535\n"},
+                                        {"20O", "Not a valid number, hex or decimal expected\n"}}) {
+        const Result result = Run({"--start", text, folder.Path("a.bin"), folder.Path("a.pap")});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, message);
+        EXPECT_FALSE(test::FileExists(folder.Path("a.pap")));
+    }
+}
+
+TEST_F(ZeltoconvTest, MessagesGoToStandardErrorWithStatusOne)
+{
+    const std::string bin = folder.Path("a.bin");
+    WriteFile(bin, "");
+    std::filesystem::create_directory(folder.Path("dir.bin"));
+    WriteFile(folder.Path("bad.pap"), ";030200A90060010F\r\n;0000010001");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    for (const Case& c : {Case{{bin, folder.Path("b.bin")}, "Input and output tyep should be different, nothing to convert"},
+                          Case{{bin, folder.Path("b")}, "Please select input and output files"},
+                          Case{{bin, folder.Path("a.pap")}, "Empty  BIN file, nothing to convert"},
+                          Case{{folder.Path("bad.pap"), folder.Path("bad.bin")},
+                               "Checksum error in " + folder.Path("bad.pap")},
+                          Case{{folder.Path("dir.bin"), folder.Path("x.pap")}, "Error opening file " + folder.Path("dir.bin")},
+                          Case{{folder.Path("bad.pap"), folder.Path("missing/x.bin")},
+                               "Error 2 opening file " + folder.Path("missing/x.bin")}}) {
+        const Result result = Run(c.arguments);
+        EXPECT_EQ(result.status, 1) << c.message;
+        EXPECT_EQ(result.err, c.message + "\n");
+        EXPECT_EQ(result.out.find("finished"), std::string::npos) << c.message;
+    }
+    EXPECT_EQ(ReadFile(folder.Path("bad.pap")), ";030200A90060010F\r\n;0000010001");
+}
+
+#ifdef __linux__
+TEST_F(ZeltoconvTest, FullDiskIsReportedAndNeverFinishes)
+{
+    WriteFile(folder.Path("a.bin"), WorkedBytes);
+    std::filesystem::create_symlink("/dev/full", folder.Path("full.pap"));
+    const Result result = Run({folder.Path("a.bin"), folder.Path("full.pap")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Error writing to file " + folder.Path("full.pap") + "\n");
+    EXPECT_EQ(result.out.find("finished"), std::string::npos);
+    EXPECT_EQ(ReadFile(folder.Path("a.bin")), WorkedBytes);
+}
+
+TEST_F(ZeltoconvTest, LogThatCannotBePrintedIsAFailure)
+{
+    WriteFile(folder.Path("a.bin"), WorkedBytes);
+    const std::string command = "\"" ZELTOCONV_PATH "\" \"" + folder.Path("a.bin") + "\" \"" +
+                                folder.Path("a.pap") + "\" > /dev/full 2> /dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+#endif
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,70 @@
+#include "testfiles.h"
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace zelto::test {
+
+namespace {
+
+std::filesystem::path FromUtf8(const std::string& path)
+{
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+}  // namespace
+
+TempFolder::TempFolder()
+{
+    static std::atomic<unsigned> counter{0};
+    std::random_device seed;
+    root_ = std::filesystem::temp_directory_path() /
+            ("zelto-test-" + std::to_string(seed()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(root_);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+std::string TempFolder::Path(const std::string& name) const
+{
+    const std::u8string path = (root_ / FromUtf8(name)).u8string();
+    return std::string(path.begin(), path.end());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(FromUtf8(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("cannot write test file " + path);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(FromUtf8(path), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read test file " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FileExists(const std::string& path)
+{
+    return std::filesystem::exists(FromUtf8(path));
+}
+
+std::string CountingBytes(std::size_t length)
+{
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>(i * 7 + 3);
+    return bytes;
+}
+
+}  // namespace zelto::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zelto::test {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempFolder {
+public:
+    TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder();
+
+    // The UTF-8 path of name inside the folder.
+    std::string Path(const std::string& name) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+
+// The file's bytes; throws when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+// Bytes that vary from one to the next and cover all 256 values.
+std::string CountingBytes(std::size_t length);
+
+}  // namespace zelto::test

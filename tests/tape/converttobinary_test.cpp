@@ -1,0 +1,232 @@
+#include "converttobinary.h"
+#include "recordingreporter.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <numeric>
+#include <string>
+
+namespace zelto {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+const std::string WorkedExample = ";030200A90060010E\r\n;0000010001";
+const std::string WorkedBytes = "\xA9\x00\x60"s;
+
+// A data record with a correct checksum (to its low 16 bits).
+std::string Record(std::uint32_t address, const std::string& data)
+{
+    auto hex = [](std::uint32_t value, int digits) {
+        std::string text(static_cast<std::size_t>(digits), '0');
+        for (int i = digits - 1; i >= 0; --i, value >>= 4)
+            text[static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
+        return text;
+    };
+    std::uint32_t sum = static_cast<std::uint32_t>(data.size()) + (address & 0xFF) + ((address >> 8) & 0xFF);
+    std::string record = ";" + hex(static_cast<std::uint32_t>(data.size()), 2) + hex(address, 4);
+    for (char c : data) {
+        sum += static_cast<unsigned char>(c);
+        record += hex(static_cast<unsigned char>(c), 2);
+    }
+    return record + hex(sum, 4) + "\r\n";
+}
+
+class ConvertToBinaryTest : public ::testing::Test {
+protected:
+    ConvertToBinaryTest()
+    {
+        selection.InputFileName = folder.Path("prog.pap");
+        selection.InputExtension = "PAP";
+        selection.OutputFileName = folder.Path("prog.bin");
+        selection.OutputExtension = "BIN";
+    }
+
+    std::string Convert(const std::string& tape)
+    {
+        WriteFile(selection.InputFileName, tape);
+        ConvertToBinary(selection, reporter);
+        return ReadFile(selection.OutputFileName);
+    }
+
+    Lines FinishedLog(const std::string& startAddress) const
+    {
+        return {"Start address in " + selection.InputFileName + " is " + startAddress,
+                "Converting to binary finished"};
+    }
+
+    test::TempFolder folder;
+    SelectionState selection;
+    test::RecordingReporter reporter;
+};
+
+TEST_F(ConvertToBinaryTest, ReadsTheWorkedExample)
+{
+    EXPECT_EQ(Convert(WorkedExample), WorkedBytes);
+    EXPECT_EQ(reporter.log, FinishedLog("0200"));
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(ConvertToBinaryTest, SkipsNoiseBetweenAnyTwoCharacters)
+{
+    const std::string noisy = "title in lower case\r\n ;0 3\t0200\0A9.00-60 01\r0E\n\n;00 00 01 00 01"s;
+    EXPECT_EQ(Convert(noisy), WorkedBytes);
+    EXPECT_EQ(reporter.log, FinishedLog("0200"));
+}
+
+TEST_F(ConvertToBinaryTest, NothingAfterTheEndRecordIsRead)
+{
+    EXPECT_EQ(Convert(WorkedExample + "\0\0\x1A garbage ZZZ;;"s), WorkedBytes);
+    EXPECT_EQ(reporter.log, FinishedLog("0200"));
+}
+
+TEST_F(ConvertToBinaryTest, TapeWithOnlyTheEndRecordGivesAnEmptyImage)
+{
+    EXPECT_EQ(Convert(";0000000000"), "");
+    EXPECT_EQ(reporter.log, FinishedLog("0000"));
+}
+
+TEST_F(ConvertToBinaryTest, AddressesRunOnFromZeroPastTheTop)
+{
+    const std::string tape = Record(0xFFF0, std::string(24, '\0')) + Record(0x0008, std::string(6, '\0')) + ";0000020002";
+    EXPECT_EQ(Convert(tape), std::string(30, '\0'));
+    EXPECT_EQ(reporter.log, FinishedLog("FFF0"));
+}
+
+TEST_F(ConvertToBinaryTest, LongRecordsWhoseSumPassesSixteenBitsAreAccepted)
+{
+    const std::string data(255, '\xFF');
+    const std::string tape = Record(0xFF00, data) + Record(0xFFFF, data) + ";0000020002";
+    EXPECT_EQ(Convert(tape), data + data);
+    EXPECT_EQ(reporter.log, FinishedLog("FF00"));
+}
+
+struct BadTape {
+    const char* what;
+    std::string tape;
+    std::string message;  // "%s" stands for the input's path
+    std::string output;   // what stays in the output
+};
+
+std::string Expand(std::string text, const std::string& path)
+{
+    if (const std::size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, path);
+    return text;
+}
+
+class ConvertToBinaryFailure : public ConvertToBinaryTest, public ::testing::WithParamInterface<BadTape> {};
+
+TEST_P(ConvertToBinaryFailure, ShowsOneMessageAndKeepsWhatWasWritten)
+{
+    const BadTape& bad = GetParam();
+    EXPECT_EQ(Convert(bad.tape), bad.output);
+    EXPECT_EQ(reporter.messages, Lines{Expand(bad.message, selection.InputFileName)});
+    EXPECT_TRUE(reporter.log.empty());
+}
+
+const std::string ReadError = "Error reading or invalid character in file %s";
+const std::string NonHex = "Invalid non-hex character in file %s";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, ConvertToBinaryFailure,
+    ::testing::Values(
+        BadTape{"Empty", "", ReadError, ""},
+        BadTape{"OnlyNoise", "\r\n  \t lower case only\0"s, ReadError, ""},
+        BadTape{"NoEndRecord", WorkedExample.substr(0, 19), ReadError, WorkedBytes},
+        BadTape{"EndsInCount", ";0", ReadError, ""},
+        BadTape{"EndsInAddress", ";03020", ReadError, ""},
+        BadTape{"EndsInData", ";030200A900", ReadError, "\xA9\x00"s},
+        BadTape{"EndsInChecksum", ";030200A90060010", ReadError, WorkedBytes},
+        BadTape{"EndsInRecordCount", WorkedExample.substr(0, 23), ReadError, WorkedBytes},
+        BadTape{"EndsInEndChecksum", WorkedExample.substr(0, 28), ReadError, WorkedBytes},
+        BadTape{"CapitalTitle", "TAPE\r\n" + WorkedExample, "Record start expected in papertape", ""},
+        BadTape{"DigitForMark", "0" + WorkedExample, "Record start expected in papertape", ""},
+        BadTape{"SecondMarkMissing", ";030200A90060010E\r\n0000010001", "Record start expected in papertape",
+                WorkedBytes},
+        BadTape{"LetterInCount", ";G30200A90060010E\r\n;0000010001", NonHex, ""},
+        BadTape{"MarkInAddress", ";03020;A90060010E\r\n;0000010001", NonHex, ""},
+        BadTape{"LetterInData", ";030200A900Z0010E\r\n;0000010001", NonHex, "\xA9\x00"s},
+        BadTape{"LetterInChecksum", ";030200A9006001XE\r\n;0000010001", NonHex, WorkedBytes},
+        BadTape{"LetterInRecordCount", ";030200A90060010E\r\n;00000H0001", NonHex, WorkedBytes},
+        // The skipped letters shift every digit after them.
+        BadTape{"LowerCaseDigits", ";030200a90060010e\r\n;0000010001", NonHex, "\x90\x06\x00"s},
+        BadTape{"DataChecksum", ";030200A90060010F\r\n;0000010001", "Checksum error in %s", WorkedBytes},
+        BadTape{"Gap", Record(0x0200, "\x01\x02\x03") + Record(0x0204, "\x04") + ";0000020002",
+                "No continous start address in line 1", "\x01\x02\x03"},
+        BadTape{"Overlap", Record(0x0200, "\x01\x02") + Record(0x0202, "\x03") + Record(0x0202, "\x04") + ";0000030003",
+                "No continous start address in line 2", "\x01\x02\x03"},
+        BadTape{"RecordCount", ";030200A90060010E\r\n;0000020002", "Error in number of records in papertape",
+                WorkedBytes},
+        BadTape{"EndChecksum", ";030200A90060010E\r\n;0000010002", "Checksum error in papertape", WorkedBytes},
+        BadTape{"EndRecordCountsMissingRecords", ";0000010001", "Error in number of records in papertape", ""}),
+    [](const ::testing::TestParamInfo<BadTape>& info) { return std::string(info.param.what); });
+
+TEST_F(ConvertToBinaryTest, MissingTapeCreatesNoOutput)
+{
+    ConvertToBinary(selection, reporter);
+    EXPECT_EQ(reporter.messages, Lines{"Error opening file " + selection.InputFileName});
+    EXPECT_FALSE(test::FileExists(selection.OutputFileName));
+}
+
+TEST_F(ConvertToBinaryTest, DirectoryAsTapeCannotBeOpened)
+{
+    selection.InputFileName = folder.Path("");
+    ConvertToBinary(selection, reporter);
+    EXPECT_EQ(reporter.messages, Lines{"Error opening file " + selection.InputFileName});
+    EXPECT_FALSE(test::FileExists(selection.OutputFileName));
+}
+
+TEST_F(ConvertToBinaryTest, OutputInAMissingFolderGivesTheSystemErrorNumber)
+{
+    selection.OutputFileName = folder.Path("missing/prog.bin");
+    WriteFile(selection.InputFileName, WorkedExample);
+    ConvertToBinary(selection, reporter);
+    EXPECT_EQ(reporter.messages, Lines{"Error " + std::to_string(ENOENT) + " opening file " + selection.OutputFileName});
+    EXPECT_TRUE(reporter.log.empty());
+}
+
+TEST_F(ConvertToBinaryTest, DirectoryAsOutputCannotBeCreated)
+{
+    selection.OutputFileName = folder.Path("");
+    WriteFile(selection.InputFileName, WorkedExample);
+    ConvertToBinary(selection, reporter);
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].rfind("Error ", 0), 0u);
+    EXPECT_NE(reporter.messages[0].find(" opening file " + selection.OutputFileName), std::string::npos);
+}
+
+#ifdef __linux__
+TEST_F(ConvertToBinaryTest, FullDiskIsAWriteErrorAndNeverFinishes)
+{
+    std::string tape;
+    const std::string data(24, '\x5A');
+    const int records = 4000;  // more than one buffer of output
+    for (int i = 0; i < records; ++i)
+        tape += Record(static_cast<std::uint32_t>(i * 24), data);
+    tape += ";000FA000AF";
+    for (const std::string& input : {WorkedExample, tape}) {
+        reporter = {};
+        WriteFile(selection.InputFileName, input);
+        selection.OutputFileName = "/dev/full";
+        ConvertToBinary(selection, reporter);
+        EXPECT_EQ(reporter.messages, Lines{"Error writing to file /dev/full"});
+        EXPECT_TRUE(reporter.log.empty());
+    }
+}
+#endif
+
+TEST_F(ConvertToBinaryTest, TapeIsLeftUnchanged)
+{
+    const std::string tape = ";030200A90060010F\r\n;0000010001";
+    Convert(tape);
+    EXPECT_EQ(ReadFile(selection.InputFileName), tape);
+}
+
+}  // namespace
+}  // namespace zelto
