@@ -32,8 +32,8 @@ bool InputByteFile::Open(const std::string& path)
         return false;
     path_ = path;
     if (!buffer_)
-        buffer_ = std::make_unique<std::uint8_t[]>(FileBufferSize);
-    position_ = filled_ = 0;
+        buffer_ = std::make_unique<BufferByte[]>(FileBufferSize);
+    cursor_ = filled_ = buffer_.get();
     return true;
 }
 
@@ -47,9 +47,19 @@ std::int64_t InputByteFile::Size()
 
 bool InputByteFile::Refill()
 {
-    position_ = 0;
-    filled_ = std::fread(buffer_.get(), 1, FileBufferSize, file_);
-    return filled_ > 0;
+    const std::size_t count = std::fread(buffer_.get(), 1, FileBufferSize, file_);
+    cursor_ = buffer_.get();
+    filled_ = cursor_ + count;
+    return count > 0;
+}
+
+bool InputByteFile::ReadBytesSlowly(std::uint8_t* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!ReadByte(bytes[i]))
+            return false;
+    }
+    return true;
 }
 
 void InputByteFile::Close()
@@ -72,8 +82,9 @@ bool OutputByteFile::Create(const std::string& path, int& errorNumber)
         return false;
     path_ = path;
     if (!buffer_)
-        buffer_ = std::make_unique<std::uint8_t[]>(FileBufferSize);
-    position_ = 0;
+        buffer_ = std::make_unique<BufferByte[]>(FileBufferSize);
+    cursor_ = buffer_.get();
+    end_ = cursor_ + FileBufferSize;
     failed_ = false;
     return true;
 }
@@ -82,10 +93,19 @@ bool OutputByteFile::Flush()
 {
     if (failed_)
         return false;
-    const std::size_t written = std::fwrite(buffer_.get(), 1, position_, file_);
-    failed_ = written != position_ || std::fflush(file_) != 0;
-    position_ = 0;
+    const auto pending = static_cast<std::size_t>(cursor_ - buffer_.get());
+    failed_ = std::fwrite(buffer_.get(), 1, pending, file_) != pending || std::fflush(file_) != 0;
+    cursor_ = buffer_.get();
     return !failed_;
+}
+
+bool OutputByteFile::WriteBytesSlowly(const char* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!WriteByte(static_cast<std::uint8_t>(bytes[i])))
+            return false;
+    }
+    return true;
 }
 
 void OutputByteFile::Close()

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,11 @@
 namespace zelto {
 
 inline constexpr std::size_t FileBufferSize = 64 * 1024;
+
+// The buffers hold char8_t, which unlike unsigned char may not alias other
+// objects: the compiler can then keep the cursors in registers in the
+// converters' per-byte loops.
+using BufferByte = char8_t;
 
 class InputByteFile {
 public:
@@ -28,9 +34,20 @@ public:
     // False at the end of the file and on a read error.
     bool ReadByte(std::uint8_t& byte)
     {
-        if (position_ == filled_ && !Refill())
+        if (cursor_ == filled_ && !Refill())
             return false;
-        byte = buffer_[position_++];
+        byte = static_cast<std::uint8_t>(*cursor_++);
+        return true;
+    }
+
+    // Count bytes at once (a record's worth), with one check; false when
+    // the file ends or a read fails before all of them are there.
+    bool ReadBytes(std::uint8_t* bytes, std::size_t count)
+    {
+        if (static_cast<std::size_t>(filled_ - cursor_) < count)
+            return ReadBytesSlowly(bytes, count);
+        std::memcpy(bytes, cursor_, count);
+        cursor_ += count;
         return true;
     }
 
@@ -39,12 +56,13 @@ public:
 
 private:
     bool Refill();
+    bool ReadBytesSlowly(std::uint8_t* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;
     std::string path_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t position_ = 0;
-    std::size_t filled_ = 0;
+    std::unique_ptr<BufferByte[]> buffer_;
+    const BufferByte* cursor_ = nullptr;
+    const BufferByte* filled_ = nullptr;
 };
 
 class OutputByteFile {
@@ -62,9 +80,19 @@ public:
     // a full buffer is written out.
     bool WriteByte(std::uint8_t byte)
     {
-        if (position_ == FileBufferSize && !Flush())
+        if (cursor_ == end_ && !Flush())
             return false;
-        buffer_[position_++] = byte;
+        *cursor_++ = static_cast<BufferByte>(byte);
+        return true;
+    }
+
+    // The same for a run of bytes (a record of a tape), with one check.
+    bool WriteBytes(const char* bytes, std::size_t count)
+    {
+        if (static_cast<std::size_t>(end_ - cursor_) < count)
+            return WriteBytesSlowly(bytes, count);
+        std::memcpy(cursor_, bytes, count);
+        cursor_ += count;
         return true;
     }
 
@@ -76,10 +104,13 @@ public:
     void Close();
 
 private:
+    bool WriteBytesSlowly(const char* bytes, std::size_t count);
+
     std::FILE* file_ = nullptr;
     std::string path_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t position_ = 0;
+    std::unique_ptr<BufferByte[]> buffer_;
+    BufferByte* cursor_ = nullptr;
+    BufferByte* end_ = nullptr;
     bool failed_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include "bufferedfile.h"
 #include "hexcoding.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,11 +13,14 @@ namespace zelto {
 namespace {
 
 // Everything else on a tape (line ends, blanks, NULs, lower-case letters)
-// is noise that the reader steps over.
-constexpr bool IsSignificant(char c)
-{
-    return c == ';' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
-}
+// is noise that the reader steps over. A table, since every character of a
+// tape is looked up here.
+constexpr std::array<bool, 256> IsSignificant = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = c == ';' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    return table;
+}();
 
 class PaperTapeReader {
 public:
@@ -70,7 +75,7 @@ private:
                 reporter_.ShowMessage("Error reading or invalid character in file " + selection_.InputFileName);
                 return false;
             }
-        } while (!IsSignificant(static_cast<char>(byte)));
+        } while (!IsSignificant[byte]);
         c = static_cast<char>(byte);
         return true;
     }

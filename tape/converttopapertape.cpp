@@ -4,6 +4,7 @@
 #include "hexcoding.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace zelto {
@@ -11,6 +12,26 @@ namespace zelto {
 namespace {
 
 constexpr std::int64_t BytesPerRecord = 24;
+
+// Mark, count, address, the data digits, checksum, CR LF.
+constexpr std::size_t MaxRecordLength = 1 + 2 + 4 + 2 * BytesPerRecord + 4 + 2;
+
+// A record of the tape is built in memory and written to the file in one
+// piece; these put its fields at out and return the position after them.
+char* PutHexByte(char* out, std::uint8_t value)
+{
+    ConvertToHex(out[1], out[0], value);
+    return out + 2;
+}
+
+char* PutHex4(char* out, std::int32_t value)
+{
+    Hex4T hex4{};
+    ConvertLongToHex(value, hex4);
+    return std::copy(hex4.begin(), hex4.end(), out);
+}
+
+using RecordLine = std::array<char, MaxRecordLength>;
 
 class PaperTapeWriter {
 public:
@@ -53,9 +74,9 @@ private:
         return false;
     }
 
-    bool WritePaperTapeByte(char B)
+    bool WritePaperTapeRecord(const RecordLine& line, const char* end)
     {
-        if (PaperTapeFile.WriteByte(static_cast<std::uint8_t>(B)))
+        if (PaperTapeFile.WriteBytes(line.data(), static_cast<std::size_t>(end - line.data())))
             return true;
         ShowWriteError();
         return false;
@@ -70,21 +91,6 @@ private:
     }
 
     void ShowWriteError() { reporter_.ShowMessage("Error writing to file " + selection_.OutputFileName); }
-
-    bool WriteHexByte(std::uint8_t value)
-    {
-        char low = 0;
-        char high = 0;
-        ConvertToHex(low, high, value);
-        return WritePaperTapeByte(high) && WritePaperTapeByte(low);
-    }
-
-    bool WriteHex4(std::int32_t value)
-    {
-        Hex4T hex4{};
-        ConvertLongToHex(value, hex4);
-        return std::all_of(hex4.begin(), hex4.end(), [this](char digit) { return WritePaperTapeByte(digit); });
-    }
 
     bool WriteTape()
     {
@@ -106,28 +112,37 @@ private:
             ++TotalLineCount;
             const auto TotalInLine = static_cast<std::int32_t>(std::min(remaining, BytesPerRecord));
             remaining -= TotalInLine;
-            std::int32_t CheckSum = TotalInLine + address % 256 + (address / 256) % 256;
-            if (!WritePaperTapeByte(';') || !WriteHexByte(static_cast<std::uint8_t>(TotalInLine)) ||
-                !WriteHex4(address))
+            std::array<std::uint8_t, BytesPerRecord> data{};
+            if (!BinFile.ReadBytes(data.data(), static_cast<std::size_t>(TotalInLine))) {
+                reporter_.ShowMessage("Error reading file " + selection_.InputFileName);
                 return false;
+            }
+            std::int32_t CheckSum = TotalInLine + address % 256 + (address / 256) % 256;
+            RecordLine line;
+            char* out = line.data();
+            *out++ = ';';
+            out = PutHexByte(out, static_cast<std::uint8_t>(TotalInLine));
+            out = PutHex4(out, address);
             address += TotalInLine;
             if (address > 0xFFFF)
                 address -= 0x10000;
             for (std::int32_t i = 0; i < TotalInLine; ++i) {
-                std::uint8_t data = 0;
-                if (!BinFile.ReadByte(data)) {
-                    reporter_.ShowMessage("Error reading file " + selection_.InputFileName);
-                    return false;
-                }
-                CheckSum += data;
-                if (!WriteHexByte(data))
-                    return false;
+                CheckSum += data[static_cast<std::size_t>(i)];
+                out = PutHexByte(out, data[static_cast<std::size_t>(i)]);
             }
-            if (!WriteHex4(CheckSum) || !WritePaperTapeByte('\r') || !WritePaperTapeByte('\n'))
+            out = PutHex4(out, CheckSum);
+            *out++ = '\r';
+            *out++ = '\n';
+            if (!WritePaperTapeRecord(line, out))
                 return false;
         }
-        return WritePaperTapeByte(';') && WritePaperTapeByte('0') && WritePaperTapeByte('0') &&
-               WriteHex4(TotalLineCount) && WriteHex4(TotalLineCount % 256 + TotalLineCount / 256);
+        RecordLine end;
+        char* out = end.data();
+        *out++ = ';';
+        out = PutHexByte(out, 0);
+        out = PutHex4(out, TotalLineCount);
+        out = PutHex4(out, TotalLineCount % 256 + TotalLineCount / 256);
+        return WritePaperTapeRecord(end, out);
     }
 
     const SelectionState& selection_;

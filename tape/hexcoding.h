@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Hex digits of the paper tape format. Everything here is inline: the
@@ -14,8 +15,7 @@ using Hex4T = std::array<char, 4>;
 // The digit of the low nibble of Data: 0-9, then A-F.
 constexpr char HexToChar(std::uint8_t Data)
 {
-    const std::uint8_t nibble = Data & 0x0F;
-    return static_cast<char>(nibble < 10 ? '0' + nibble : nibble + 0x37);
+    return "0123456789ABCDEF"[Data & 0x0F];
 }
 
 constexpr void ConvertToHex(char& LowHex, char& HighHex, std::uint8_t Data)
@@ -31,27 +31,48 @@ constexpr void ConvertLongToHex(std::int32_t Number, Hex4T& Hex4)
     ConvertToHex(Hex4[3], Hex4[2], static_cast<std::uint8_t>(Number % 256));
 }
 
+namespace detail {
+
+inline constexpr std::uint8_t NotAHexDigit = 0xFF;
+
+// The value of each character as a digit of a tape, or NotAHexDigit: one
+// look-up instead of a chain of comparisons, since the reader asks this
+// for every digit of a tape.
+inline constexpr std::array<std::uint8_t, 256> HexDigitValue = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool digit = c >= '0' && c <= '9';
+        const bool letter = c >= 'A' && c <= 'F';
+        table[static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(digit ? c - '0' : letter ? c - 'A' + 10 : NotAHexDigit);
+    }
+    return table;
+}();
+
+}  // namespace detail
+
 // Upper-case digits only: a lower-case letter is no hex digit on a tape.
 constexpr bool CheckHex(char HexChar)
 {
-    return (HexChar >= '0' && HexChar <= '9') || (HexChar >= 'A' && HexChar <= 'F');
+    return detail::HexDigitValue[static_cast<unsigned char>(HexChar)] != detail::NotAHexDigit;
 }
 
-// Meant for characters that passed CheckHex.
+// Meant for characters that passed CheckHex; others give NotAHexDigit.
 constexpr std::uint8_t ConvertFromHex(char HexChar)
 {
-    const int code = static_cast<unsigned char>(HexChar);
-    return static_cast<std::uint8_t>(code >= 'A' && code <= 'Z' ? code - 0x41 + 10 : code - 0x30);
+    return detail::HexDigitValue[static_cast<unsigned char>(HexChar)];
 }
 
 // Byte holds the packed value when both are digits, else 0; returns validity.
 constexpr bool PackHex(char LowHex, char HighHex, std::uint8_t& Byte)
 {
-    if (!CheckHex(LowHex) || !CheckHex(HighHex)) {
+    const std::uint8_t low = ConvertFromHex(LowHex);
+    const std::uint8_t high = ConvertFromHex(HighHex);
+    if (low == detail::NotAHexDigit || high == detail::NotAHexDigit) {
         Byte = 0;
         return false;
     }
-    Byte = static_cast<std::uint8_t>(ConvertFromHex(LowHex) + 16 * ConvertFromHex(HighHex));
+    Byte = static_cast<std::uint8_t>(low + 16 * high);
     return true;
 }
 

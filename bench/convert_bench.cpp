@@ -1,0 +1,70 @@
+// Throughput of both conversions through real files: the writer counts
+// image bytes, the reader counts tape bytes. The output is removed before
+// each run, outside the timing, so that a file system's extra work for a
+// truncated file (ext4 writes it out at once) does not hide the converter.
+
+#include "converttobinary.h"
+#include "converttopapertape.h"
+#include "testfiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+class SilentReporter : public zelto::Reporter {
+public:
+    void AppendLog(const std::string&) override {}
+    void ShowMessage(const std::string& text) override { throw std::runtime_error(text); }
+};
+
+struct Files {
+    explicit Files(std::size_t imageSize)
+    {
+        zelto::test::WriteFile(image.InputFileName, zelto::test::CountingBytes(imageSize));
+        zelto::ConvertToPaperTape(image, reporter);
+        tapeSize = static_cast<std::int64_t>(std::filesystem::file_size(image.OutputFileName));
+    }
+
+    zelto::test::TempFolder folder;
+    zelto::SelectionState image{folder.Path("image.bin"), "BIN", folder.Path("image.pap"), "PAP", 0x0200};
+    zelto::SelectionState tape{folder.Path("image.pap"), "PAP", folder.Path("back.bin"), "BIN", 0x0200};
+    SilentReporter reporter;
+    std::int64_t tapeSize = 0;
+};
+
+void RemoveOutput(benchmark::State& state, const zelto::SelectionState& selection)
+{
+    state.PauseTiming();
+    std::filesystem::remove(selection.OutputFileName);
+    state.ResumeTiming();
+}
+
+void BM_ConvertToPaperTape(benchmark::State& state)
+{
+    Files files(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        RemoveOutput(state, files.image);
+        zelto::ConvertToPaperTape(files.image, files.reporter);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ConvertToBinary(benchmark::State& state)
+{
+    Files files(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        RemoveOutput(state, files.tape);
+        zelto::ConvertToBinary(files.tape, files.reporter);
+    }
+    state.SetBytesProcessed(state.iterations() * files.tapeSize);
+}
+
+BENCHMARK(BM_ConvertToPaperTape)->Arg(4096)->Arg(zelto::MaxPaperTapeImageSize)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ConvertToBinary)->Arg(4096)->Arg(zelto::MaxPaperTapeImageSize)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
