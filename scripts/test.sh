@@ -17,3 +17,6 @@ echo "== Engine and converter tests under AddressSanitizer and UndefinedBehavior
 "$root/scripts/build.sh" sanitize -DZELTO_WARNINGS_AS_ERRORS=ON -DZELTO_BUILD_GUI=OFF -DZELTO_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
+
+echo "== Fuzz the tape reader and the number parser, 30 s each"
+"$root/scripts/fuzz.sh" 30
