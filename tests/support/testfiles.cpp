@@ -59,6 +59,18 @@ bool FileExists(const std::string& path)
     return std::filesystem::exists(FromUtf8(path));
 }
 
+int OpenFileCount()
+{
+#ifdef __linux__
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+#else
+    return -1;
+#endif
+}
+
 std::string CountingBytes(std::size_t length)
 {
     std::string bytes(length, '\0');

@@ -27,6 +27,10 @@ std::string ReadFile(const std::string& path);
 
 bool FileExists(const std::string& path);
 
+// How many files this process has open, where the system tells (-1 where
+// it does not): a conversion must close everything it opened.
+int OpenFileCount();
+
 // Bytes that vary from one to the next and cover all 256 values.
 std::string CountingBytes(std::size_t length);
 

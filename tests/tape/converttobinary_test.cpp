@@ -1,5 +1,5 @@
 #include "converttobinary.h"
-#include "recordingreporter.h"
+#include "conversiontest.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ std::string Record(std::uint32_t address, const std::string& data)
     return record + hex(sum, 4) + "\r\n";
 }
 
-class ConvertToBinaryTest : public ::testing::Test {
+class ConvertToBinaryTest : public test::ConversionTest {
 protected:
     ConvertToBinaryTest()
     {
@@ -60,9 +60,6 @@ protected:
                 "Converting to binary finished"};
     }
 
-    test::TempFolder folder;
-    SelectionState selection;
-    test::RecordingReporter reporter;
 };
 
 TEST_F(ConvertToBinaryTest, ReadsTheWorkedExample)
@@ -128,6 +125,7 @@ TEST_P(ConvertToBinaryFailure, ShowsOneMessageAndKeepsWhatWasWritten)
     EXPECT_EQ(Convert(bad.tape), bad.output);
     EXPECT_EQ(reporter.messages, Lines{Expand(bad.message, selection.InputFileName)});
     EXPECT_TRUE(reporter.log.empty());
+    EXPECT_EQ(ReadFile(selection.InputFileName), bad.tape);
 }
 
 const std::string ReadError = "Error reading or invalid character in file %s";
@@ -217,6 +215,7 @@ TEST_F(ConvertToBinaryTest, FullDiskIsAWriteErrorAndNeverFinishes)
         ConvertToBinary(selection, reporter);
         EXPECT_EQ(reporter.messages, Lines{"Error writing to file /dev/full"});
         EXPECT_TRUE(reporter.log.empty());
+        EXPECT_EQ(ReadFile(selection.InputFileName), input);
     }
 }
 #endif

@@ -1,7 +1,7 @@
 #include "converttobinary.h"
 #include "converttopapertape.h"
 #include "hexcoding.h"
-#include "recordingreporter.h"
+#include "conversiontest.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ using namespace std::string_literals;
 const Lines ConvertedLog{"Converting to papertape", "Converting to papertape finished"};
 const Lines StartedLog{"Converting to papertape"};
 
-class ConvertToPaperTapeTest : public ::testing::Test {
+class ConvertToPaperTapeTest : public test::ConversionTest {
 protected:
     ConvertToPaperTapeTest()
     {
@@ -38,9 +38,6 @@ protected:
         return ReadFile(selection.OutputFileName);
     }
 
-    test::TempFolder folder;
-    SelectionState selection;
-    test::RecordingReporter reporter;
 };
 
 TEST_F(ConvertToPaperTapeTest, WritesTheWorkedExample)
@@ -85,9 +82,11 @@ TEST_F(ConvertToPaperTapeTest, EmptyImageLeavesAnEmptyTape)
 
 TEST_F(ConvertToPaperTapeTest, ImageTooLargeForTheRecordCountIsRefused)
 {
-    EXPECT_EQ(Convert(std::string(MaxPaperTapeImageSize + 1, '\x11')), "");
+    const std::string image(MaxPaperTapeImageSize + 1, '\x11');
+    EXPECT_EQ(Convert(image), "");
     EXPECT_EQ(reporter.messages, Lines{"BIN file too large for papertape, maximum 1572840 bytes"});
     EXPECT_EQ(reporter.log, StartedLog);
+    EXPECT_EQ(ReadFile(selection.InputFileName), image);
 }
 
 TEST_F(ConvertToPaperTapeTest, LargestImageStillConverts)
@@ -124,6 +123,7 @@ TEST_F(ConvertToPaperTapeTest, OutputThatCannotBeCreated)
         ConvertToPaperTape(selection, reporter);
         EXPECT_EQ(reporter.messages, Lines{"Error opening file " + output});
         EXPECT_EQ(reporter.log, StartedLog);
+        EXPECT_EQ(ReadFile(selection.InputFileName), "\x01");
     }
 }
 
@@ -134,11 +134,13 @@ TEST_F(ConvertToPaperTapeTest, FullDiskIsAWriteErrorAndNeverFinishes)
 {
     for (std::size_t size : {std::size_t{3}, std::size_t{200000}}) {
         reporter = {};
-        WriteFile(selection.InputFileName, test::CountingBytes(size));
+        const std::string image = test::CountingBytes(size);
+        WriteFile(selection.InputFileName, image);
         selection.OutputFileName = "/dev/full";
         ConvertToPaperTape(selection, reporter);
         EXPECT_EQ(reporter.messages, Lines{"Error writing to file /dev/full"}) << size;
         EXPECT_EQ(reporter.log, StartedLog) << size;
+        EXPECT_EQ(ReadFile(selection.InputFileName), image);
     }
 }
 #endif
