@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Zelto need, and
-# only those that are missing. Needs root (or sudo) when anything is missing.
+# only those that are missing, with any extra packages named as arguments.
+# Needs root (or sudo) when anything is missing.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-utils
     clang libclang-rt-14-dev
+    "$@"
 )
 
 missing=()

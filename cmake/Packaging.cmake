@@ -1,0 +1,15 @@
+# A Debian package that pulls in the Qt runtime it was linked against.
+set(CPACK_PACKAGE_NAME zelto)
+set(CPACK_PACKAGE_VENDOR "Zelto developers")
+set(CPACK_PACKAGE_CONTACT "Zelto developers <zelto@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "KIM-1 paper tape converter")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Converts binary memory images for the KIM-1 single-board computer into the\n"
+    "KIM-1 paper tape format and back, checking every record. A window (zelto)\n"
+    "and a command-line converter (zeltoconv).")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/package/zelto_*.deb, then unpacks it into
+# a clean folder and checks that what it installs works from there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh" dpkg-dev file
+
+"$root/scripts/build.sh" package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELTO_BUILD_TESTS=OFF
+(cd "$root/build/package" && cpack -G DEB >/dev/null)
+deb=$(ls "$root"/build/package/zelto_*.deb)
+echo "Built $deb"
+dpkg-deb --field "$deb" Package Version Depends
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+dpkg-deb -x "$deb" "$prefix"
+for file in usr/bin/zelto usr/bin/zeltoconv usr/share/zelto/zeltohelp.html usr/share/applications/zelto.desktop \
+    usr/share/icons/hicolor/256x256/apps/zelto.png; do
+    [[ -f "$prefix/$file" ]] || { echo "package: $file is missing" >&2; exit 1; }
+done
+grep -qx 'Path=/usr/share/zelto' "$prefix/usr/share/applications/zelto.desktop" ||
+    { echo "package: the desktop entry does not start in the help page's folder" >&2; exit 1; }
+
+printf '\xA9\x00\x60' >"$prefix/prog.bin"
+"$prefix/usr/bin/zeltoconv" "$prefix/prog.bin" "$prefix/prog.pap" >/dev/null
+[[ "$(cat "$prefix/prog.pap")" == $';030200A90060010E\r\n;0000010001' ]] ||
+    { echo "package: the packaged zeltoconv wrote a wrong tape" >&2; exit 1; }
+if ldd "$prefix/usr/bin/zelto" | grep 'not found'; then
+    echo "package: the packaged window misses libraries" >&2
+    exit 1
+fi
+echo "Installed into a clean folder and converted a tape with the packaged zeltoconv"
+
+# The dependencies must be resolvable from Debian's archive alone.
+apt-get install --simulate --no-install-recommends "$deb" >/dev/null
+echo "apt-get can install $deb with its dependencies"
