@@ -1,0 +1,173 @@
+#include "uzelto.h"
+
+#include "ui_uzelto.h"
+
+#include "converttexttoint.h"
+#include "defaultbrowser.h"
+#include "endprogram.h"
+#include "logtimestamp.h"
+#include "messagebox.h"
+#include "savelog.h"
+#include "selectioncommands.h"
+#include "startdetached.h"
+#include "version.h"
+#include "windowfont.h"
+
+#include <QDir>
+#include <QFocusEvent>
+#include <QKeySequence>
+#include <QLayout>
+
+static void InitWindowResources()
+{
+    // The pictures and the icon live in this library; a static library needs
+    // its resources registered by hand.
+    Q_INIT_RESOURCE(zelto);
+}
+
+namespace zelto {
+
+namespace {
+
+// Focus moving to another control of the window, as opposed to the window
+// losing activation or a menu or popup taking the keyboard for a while.
+bool MovesToAnotherControl(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
+}  // namespace
+
+Tfzelto::Tfzelto(QWidget* parent)
+    : QMainWindow(parent),
+      ui((InitWindowResources(), std::make_unique<Ui::Tfzelto>())),
+      OpenFile(this, QStringLiteral("OpenFile"), QFileDialog::AcceptOpen,
+               QStringLiteral("Open existing file"),
+               {NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin")),
+                NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap"))},
+               QStringLiteral("bin")),
+      SaveFile(this, QStringLiteral("SaveFile"), QFileDialog::AcceptSave,
+               QStringLiteral("Save file as"),
+               {NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap")),
+                NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin"))},
+               QStringLiteral("pap")),
+      SaveLogfile(this, QStringLiteral("SaveLogfile"), QFileDialog::AcceptSave,
+                  QStringLiteral("Save file as"),
+                  {NameFilter(QStringLiteral("Logfile (.TXT)"), QStringLiteral("*.txt"))},
+                  QStringLiteral("txt"))
+{
+    ui->setupUi(this);
+    setFont(WindowFont());
+    // Labels take the room their text needs where the font is wider than Tahoma.
+    for (QLabel* label : {ui->Label1, ui->Label3})
+        label->resize(label->sizeHint().expandedTo(label->size()));
+    ShowPictures();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(property("windowPosition").toPoint());
+    ui->Open1->setShortcuts(QKeySequence::Open);
+    ui->Save1->setShortcuts(QKeySequence::Save);
+    ui->Exit1->setShortcuts(QKeySequence::Quit);
+    ui->HelpTopics1->setShortcuts(QKeySequence::HelpContents);
+    ConnectCommands();
+    ui->estartaddr->installEventFilter(this);
+    ui->log->setFocus();
+    FormCreate();
+}
+
+Tfzelto::~Tfzelto() = default;
+
+void Tfzelto::ShowPictures()
+{
+    for (QLabel* picture : {ui->microkim, ui->kim1}) {
+        picture->setPixmap(picture->pixmap().scaled(picture->size(), Qt::KeepAspectRatio,
+                                                    Qt::SmoothTransformation));
+    }
+}
+
+void Tfzelto::ConnectCommands()
+{
+    connect(ui->Open1, &QAction::triggered, this, &Tfzelto::Open1Click);
+    connect(ui->Save1, &QAction::triggered, this, &Tfzelto::Save1Click);
+    connect(ui->Savelog1, &QAction::triggered, this, &Tfzelto::Savelog1Click);
+    connect(ui->Exit1, &QAction::triggered, this, &Tfzelto::Exit1Click);
+    connect(ui->HelpTopics1, &QAction::triggered, this, &Tfzelto::HelpTopics1Click);
+    connect(ui->About1, &QAction::triggered, this, &Tfzelto::About1Click);
+    connect(ui->bconvert, &QPushButton::clicked, this, &Tfzelto::bconvertClick);
+}
+
+void Tfzelto::AppendLog(const std::string& line)
+{
+    ui->log->appendPlainText(QString::fromStdString(line));
+}
+
+void Tfzelto::ShowMessage(const std::string& text)
+{
+    ShowMessageBox(this, QString::fromStdString(text));
+}
+
+bool Tfzelto::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->estartaddr && event->type() == QEvent::FocusOut &&
+        MovesToAnotherControl(static_cast<QFocusEvent*>(event)->reason())) {
+        estartaddrExit();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tfzelto::FormCreate()
+{
+    ui->log->clear();
+    selection_ = SelectionState{};
+    AppendLog("Log Zelto " + CurrentLogTimeStamp().toStdString());
+}
+
+void Tfzelto::Open1Click()
+{
+    if (const auto path = OpenFile.Choose(OpenFile.LastChosen()))
+        SelectInputFile(selection_, path->toStdString(), *this);
+}
+
+void Tfzelto::Save1Click()
+{
+    if (const auto path = SaveFile.Choose(SaveFile.LastChosen()))
+        SelectOutputFile(selection_, path->toStdString(), *this);
+}
+
+void Tfzelto::bconvertClick()
+{
+    ConvertSelection(selection_, *this);
+}
+
+void Tfzelto::estartaddrExit()
+{
+    if (!ApplyStartAddressText(selection_, ui->estartaddr->text().toStdString(), *this))
+        ui->estartaddr->setText(QString::fromLatin1(DefaultStartAddrText));
+}
+
+void Tfzelto::Savelog1Click()
+{
+    const auto path =
+        SaveLogfile.Choose(QString::fromStdString(selection_.InputFileName) + QStringLiteral(".txt"));
+    if (!path)
+        return;
+    SaveLog(*ui->log, *path);
+    AppendLog("Log file saved " + CurrentLogTimeStamp().toStdString());
+}
+
+void Tfzelto::Exit1Click()
+{
+    EndProgramAtOnce();
+}
+
+void Tfzelto::HelpTopics1Click()
+{
+    StartDetached(FindDefaultBrowser(), {QStringLiteral("zeltohelp.html")}, QDir::currentPath());
+}
+
+void Tfzelto::About1Click()
+{
+    ShowMessage(VersionText);
+}
+
+}  // namespace zelto

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "filechooser.h"
+#include "reporter.h"
+#include "selectionstate.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace Ui {
+class Tfzelto;
+}
+
+namespace zelto {
+
+// The program's one window: the start address field, Convert, the log and
+// the File and Help menus. It owns the selection of files and the start
+// address, and is the engine's log and message box.
+class Tfzelto : public QMainWindow, public Reporter {
+    Q_OBJECT
+
+public:
+    explicit Tfzelto(QWidget* parent = nullptr);
+    ~Tfzelto() override;
+
+    const SelectionState& Selection() const { return selection_; }
+
+    void AppendLog(const std::string& line) override;
+    void ShowMessage(const std::string& text) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowPictures();
+    void ConnectCommands();
+
+    void FormCreate();
+    void Open1Click();
+    void Save1Click();
+    void bconvertClick();
+    void estartaddrExit();
+    void Savelog1Click();
+    void Exit1Click();
+    void HelpTopics1Click();
+    void About1Click();
+
+    std::unique_ptr<Ui::Tfzelto> ui;
+    SelectionState selection_;
+    FileChooser OpenFile;
+    FileChooser SaveFile;
+    FileChooser SaveLogfile;
+};
+
+}  // namespace zelto

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Starts the window on a virtual X display and saves a picture of it as
+# docs/zelto-window.png. Needs xvfb-run, xwininfo (x11-utils) and ImageMagick.
+# Usage: scripts/screenshot.sh [path to the zelto program]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+zelto=${1:-"$root/build/release/app/zelto"}
+if [[ ! -x "$zelto" ]]; then
+    "$root/scripts/build.sh" release -DZELTO_BUILD_TESTS=OFF
+fi
+# /usr/local/bin may hold a stand-in, so ImageMagick's import is asked for by path.
+import=${IMPORT:-/usr/bin/import}
+for tool in xvfb-run xwininfo "$import"; do
+    command -v "$tool" >/dev/null || { echo "screenshot: $tool not found" >&2; exit 1; }
+done
+mkdir -p "$root/docs"
+export ZELTO=$zelto IMPORT=$import OUT="$root/docs/zelto-window.png"
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    set -euo pipefail
+    QT_QPA_PLATFORM=xcb "$ZELTO" &
+    pid=$!
+    trap "kill $pid 2>/dev/null || true" EXIT
+    for _ in $(seq 100); do
+        id=$(xwininfo -name "Zeltotape Conversion" 2>/dev/null | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p" || true)
+        [[ -n "$id" ]] && break
+        sleep 0.2
+    done
+    [[ -n "${id:-}" ]] || { echo "screenshot: the window did not appear" >&2; exit 1; }
+    sleep 1
+    "$IMPORT" -window "$id" "$OUT"
+'
+echo "Wrote $OUT"
