@@ -53,13 +53,12 @@ bool InputByteFile::Refill()
     return count > 0;
 }
 
-bool InputByteFile::ReadBytesSlowly(std::uint8_t* bytes, std::size_t count)
+std::size_t InputByteFile::ReadBytesSlowly(std::uint8_t* bytes, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!ReadByte(bytes[i]))
-            return false;
-    }
-    return true;
+    std::size_t read = 0;
+    while (read < count && ReadByte(bytes[read]))
+        ++read;
+    return read;
 }
 
 void InputByteFile::Close()

@@ -40,15 +40,15 @@ public:
         return true;
     }
 
-    // Count bytes at once (a record's worth), with one check; false when
-    // the file ends or a read fails before all of them are there.
-    bool ReadBytes(std::uint8_t* bytes, std::size_t count)
+    // Count bytes at once (a record's worth), with one check. Returns how
+    // many were read: fewer when the file ends or a read fails.
+    std::size_t ReadBytes(std::uint8_t* bytes, std::size_t count)
     {
         if (static_cast<std::size_t>(filled_ - cursor_) < count)
             return ReadBytesSlowly(bytes, count);
         std::memcpy(bytes, cursor_, count);
         cursor_ += count;
-        return true;
+        return count;
     }
 
     // Throws std::runtime_error when the system reports a failure.
@@ -56,7 +56,7 @@ public:
 
 private:
     bool Refill();
-    bool ReadBytesSlowly(std::uint8_t* bytes, std::size_t count);
+    std::size_t ReadBytesSlowly(std::uint8_t* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;
     std::string path_;

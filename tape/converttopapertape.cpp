@@ -112,37 +112,51 @@ private:
             ++TotalLineCount;
             const auto TotalInLine = static_cast<std::int32_t>(std::min(remaining, BytesPerRecord));
             remaining -= TotalInLine;
-            std::array<std::uint8_t, BytesPerRecord> data{};
-            if (!BinFile.ReadBytes(data.data(), static_cast<std::size_t>(TotalInLine))) {
-                reporter_.ShowMessage("Error reading file " + selection_.InputFileName);
+            if (!WriteDataRecord(address, TotalInLine))
                 return false;
-            }
-            std::int32_t CheckSum = TotalInLine + address % 256 + (address / 256) % 256;
-            RecordLine line;
-            char* out = line.data();
-            *out++ = ';';
-            out = PutHexByte(out, static_cast<std::uint8_t>(TotalInLine));
-            out = PutHex4(out, address);
             address += TotalInLine;
             if (address > 0xFFFF)
                 address -= 0x10000;
-            for (std::int32_t i = 0; i < TotalInLine; ++i) {
-                CheckSum += data[static_cast<std::size_t>(i)];
-                out = PutHexByte(out, data[static_cast<std::size_t>(i)]);
-            }
-            out = PutHex4(out, CheckSum);
-            *out++ = '\r';
-            *out++ = '\n';
-            if (!WritePaperTapeRecord(line, out))
-                return false;
         }
-        RecordLine end;
-        char* out = end.data();
+        return WriteEndRecord(TotalLineCount);
+    }
+
+    bool WriteDataRecord(std::int32_t address, std::int32_t TotalInLine)
+    {
+        std::array<std::uint8_t, BytesPerRecord> data{};
+        const std::size_t read = BinFile.ReadBytes(data.data(), static_cast<std::size_t>(TotalInLine));
+        std::int32_t CheckSum = TotalInLine + address % 256 + (address / 256) % 256;
+        RecordLine line;
+        char* out = line.data();
+        *out++ = ';';
+        out = PutHexByte(out, static_cast<std::uint8_t>(TotalInLine));
+        out = PutHex4(out, address);
+        for (std::size_t i = 0; i < read; ++i) {
+            CheckSum += data[i];
+            out = PutHexByte(out, data[i]);
+        }
+        // The record so far stays on the tape, as it would if it were
+        // written character by character.
+        if (read < static_cast<std::size_t>(TotalInLine)) {
+            if (WritePaperTapeRecord(line, out))
+                reporter_.ShowMessage("Error reading file " + selection_.InputFileName);
+            return false;
+        }
+        out = PutHex4(out, CheckSum);
+        *out++ = '\r';
+        *out++ = '\n';
+        return WritePaperTapeRecord(line, out);
+    }
+
+    bool WriteEndRecord(std::int32_t TotalLineCount)
+    {
+        RecordLine line;
+        char* out = line.data();
         *out++ = ';';
         out = PutHexByte(out, 0);
         out = PutHex4(out, TotalLineCount);
         out = PutHex4(out, TotalLineCount % 256 + TotalLineCount / 256);
-        return WritePaperTapeRecord(end, out);
+        return WritePaperTapeRecord(line, out);
     }
 
     const SelectionState& selection_;

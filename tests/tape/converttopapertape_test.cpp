@@ -143,6 +143,26 @@ TEST_F(ConvertToPaperTapeTest, FullDiskIsAWriteErrorAndNeverFinishes)
         EXPECT_EQ(ReadFile(selection.InputFileName), image);
     }
 }
+
+// A file of the system's that claims 4096 bytes and holds only a few: the
+// bytes run out in the middle of the first record.
+TEST_F(ConvertToPaperTapeTest, InputShorterThanItsSizeIsAReadError)
+{
+    const std::string shortFile = "/sys/devices/system/cpu/online";
+    if (!test::FileExists(shortFile))
+        GTEST_SKIP() << "no " << shortFile << " here";
+    const std::string content = ReadFile(shortFile);
+    ASSERT_LT(content.size(), 24u);
+    std::filesystem::create_symlink(shortFile, folder.Path("short.bin"));
+    selection.InputFileName = folder.Path("short.bin");
+    ConvertToPaperTape(selection, reporter);
+    EXPECT_EQ(reporter.messages, Lines{"Error reading file " + selection.InputFileName});
+    EXPECT_EQ(reporter.log, StartedLog);
+    std::string digits;
+    for (unsigned char c : content)
+        digits += {HexToChar(c / 16), HexToChar(c % 16)};
+    EXPECT_EQ(ReadFile(selection.OutputFileName), ";180200" + digits);
+}
 #endif
 
 TEST_F(ConvertToPaperTapeTest, InputIsLeftUnchanged)

@@ -1,0 +1,111 @@
+#include "modalscript.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <utility>
+
+namespace zelto::test {
+
+namespace {
+
+constexpr int PollIntervalMs = 10;
+
+void NoteFileDialog(QFileDialog& dialog, FileDialogSeen* seen)
+{
+    if (!seen)
+        return;
+    seen->objectName = dialog.objectName();
+    seen->title = dialog.windowTitle();
+    seen->nameFilters = dialog.nameFilters();
+    seen->selectedNameFilter = dialog.selectedNameFilter();
+    seen->defaultSuffix = dialog.defaultSuffix();
+    seen->folder = dialog.directory().absolutePath();
+    seen->proposedName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    seen->confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+    seen->acceptsNewNames = dialog.fileMode() == QFileDialog::AnyFile;
+}
+
+QString Describe(QWidget* widget)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(widget))
+        return QStringLiteral("message box: ") + box->text();
+    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" ") +
+           widget->windowTitle();
+}
+
+}  // namespace
+
+ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps))
+{
+    poll_.setInterval(PollIntervalMs);
+    QObject::connect(&poll_, &QTimer::timeout, [this] { HandleModalWidget(); });
+    poll_.start();
+}
+
+void ModalScript::HandleModalWidget()
+{
+    // A handled dialog hides at once, so a visible one is always new, even
+    // when it is the same file dialog shown again.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    const bool expected = next_ < steps_.size() && steps_[next_++](modal);
+    if (expected)
+        return;
+    unexpected_ << Describe(modal);
+    modal->close();
+}
+
+ModalScript::Step PressButton(QMessageBox::StandardButton button, MessageSeen* seen)
+{
+    return [button, seen](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->button(button))
+            return false;
+        if (seen) {
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            seen->icon = box->icon();
+            seen->buttons = box->standardButtons();
+            seen->defaultButton =
+                box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        }
+        box->button(button)->click();
+        return true;
+    };
+}
+
+ModalScript::Step PressOk(MessageSeen* seen)
+{
+    return PressButton(QMessageBox::Ok, seen);
+}
+
+ModalScript::Step TypeFileName(const QString& name, FileDialogSeen* seen)
+{
+    return [name, seen](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (!dialog)
+            return false;
+        NoteFileDialog(*dialog, seen);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        dialog->accept();
+        return true;
+    };
+}
+
+ModalScript::Step CancelFileDialog(FileDialogSeen* seen)
+{
+    return [seen](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (!dialog)
+            return false;
+        NoteFileDialog(*dialog, seen);
+        dialog->reject();
+        return true;
+    };
+}
+
+}  // namespace zelto::test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+class QFileDialog;
+
+namespace zelto::test {
+
+// What a test saw of a message box or error dialog.
+struct MessageSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// What a test saw of a file dialog when it opened.
+struct FileDialogSeen {
+    QString objectName;
+    QString title;
+    QStringList nameFilters;
+    QString selectedNameFilter;
+    QString defaultSuffix;
+    QString folder;
+    QString proposedName;
+    bool confirmsOverwrite = true;
+    bool acceptsNewNames = false;
+};
+
+// Plays the user's part in the modal dialogs a command opens: each step
+// handles the next dialog that appears and closes it. A dialog that no
+// step expects, or of another kind than its step expects, is closed and
+// counted as unexpected.
+class ModalScript {
+public:
+    // Returns false when the dialog is not of the kind the step handles.
+    using Step = std::function<bool(QWidget*)>;
+
+    explicit ModalScript(std::vector<Step> steps);
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    // Every step has run, and nothing else appeared.
+    bool Finished() const { return next_ == steps_.size() && unexpected_.isEmpty(); }
+    const QStringList& Unexpected() const { return unexpected_; }
+
+private:
+    void HandleModalWidget();
+
+    QTimer poll_;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    QStringList unexpected_;
+};
+
+// Steps for message boxes: press a button after noting what the box showed.
+ModalScript::Step PressButton(QMessageBox::StandardButton button, MessageSeen* seen = nullptr);
+ModalScript::Step PressOk(MessageSeen* seen = nullptr);
+
+// Steps for file dialogs: type name (a full path or a name) and accept, or
+// cancel, after noting what the dialog showed.
+ModalScript::Step TypeFileName(const QString& name, FileDialogSeen* seen = nullptr);
+ModalScript::Step CancelFileDialog(FileDialogSeen* seen = nullptr);
+
+}  // namespace zelto::test

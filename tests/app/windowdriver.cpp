@@ -1,0 +1,56 @@
+#include "windowdriver.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace zelto::test {
+
+QStringList LogLines(const Tfzelto& window)
+{
+    return Control<QPlainTextEdit>(window, "log")->toPlainText().split(QLatin1Char('\n'));
+}
+
+QAction* Command(const Tfzelto& window, const char* name)
+{
+    return window.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+bool RunCommand(const Tfzelto& window, const char* name, ModalScript& script)
+{
+    QAction* action = Command(window, name);
+    if (!action)
+        return false;
+    // Queued, as a menu click arrives: through the application's event
+    // delivery, so that a failure thrown in the handler reaches the error dialog.
+    // The handler has returned once the outer loop sees the later marker.
+    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    bool delivered = false;
+    QMetaObject::invokeMethod(action, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&] { return delivered && script.Finished(); }) &&
+           script.Unexpected().isEmpty();
+}
+
+bool ChooseFiles(const Tfzelto& window, const QString& input, const QString& output)
+{
+    ModalScript open({TypeFileName(input)});
+    if (!RunCommand(window, "Open1", open))
+        return false;
+    ModalScript save({TypeFileName(output)});
+    return RunCommand(window, "Save1", save);
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+}  // namespace zelto::test
