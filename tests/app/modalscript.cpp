@@ -6,12 +6,20 @@
 #include <QPushButton>
 
 #include <utility>
+#include <vector>
 
 namespace zelto::test {
 
 namespace {
 
 constexpr int PollIntervalMs = 10;
+
+// The scripts alive, newest last; only the newest one plays.
+std::vector<const ModalScript*>& LiveScripts()
+{
+    static std::vector<const ModalScript*> scripts;
+    return scripts;
+}
 
 void NoteFileDialog(QFileDialog& dialog, FileDialogSeen* seen)
 {
@@ -43,6 +51,12 @@ ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps))
     poll_.setInterval(PollIntervalMs);
     QObject::connect(&poll_, &QTimer::timeout, [this] { HandleModalWidget(); });
     poll_.start();
+    LiveScripts().push_back(this);
+}
+
+ModalScript::~ModalScript()
+{
+    std::erase(LiveScripts(), this);
 }
 
 void ModalScript::HandleModalWidget()
@@ -50,7 +64,7 @@ void ModalScript::HandleModalWidget()
     // A handled dialog hides at once, so a visible one is always new, even
     // when it is the same file dialog shown again.
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    if (LiveScripts().back() != this || !modal || !modal->isVisible())
         return;
     const bool expected = next_ < steps_.size() && steps_[next_++](modal);
     if (expected)
@@ -91,7 +105,8 @@ ModalScript::Step TypeFileName(const QString& name, FileDialogSeen* seen)
             return false;
         NoteFileDialog(*dialog, seen);
         dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
-        dialog->accept();
+        // accept() is a protected override, but a slot.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
         return true;
     };
 }

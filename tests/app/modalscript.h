@@ -37,13 +37,14 @@ struct FileDialogSeen {
 // Plays the user's part in the modal dialogs a command opens: each step
 // handles the next dialog that appears and closes it. A dialog that no
 // step expects, or of another kind than its step expects, is closed and
-// counted as unexpected.
+// counted as unexpected. While a newer script lives, an older one waits.
 class ModalScript {
 public:
     // Returns false when the dialog is not of the kind the step handles.
     using Step = std::function<bool(QWidget*)>;
 
     explicit ModalScript(std::vector<Step> steps);
+    ~ModalScript();
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 

@@ -1,0 +1,116 @@
+// Help > Help Topics: the browser starts on its own in the working
+// directory with "zeltohelp.html"; a missing or broken browser reaches the
+// error dialog.
+
+#include "modalscript.h"
+#include "windowdriver.h"
+#include "zeltotestmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace zelto;
+using namespace zelto::test;
+
+class HelpTopicsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsTheBrowserDetachedInTheWorkingDirectory();
+    void browserFailuresShowTheErrorDialog_data();
+    void browserFailuresShowTheErrorDialog();
+
+private:
+    QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<Tfzelto> window_;
+    QString savedCurrentPath_;
+    QByteArray savedBrowser_;
+    QByteArray savedPath_;
+};
+
+void HelpTopicsTest::init()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in browser is a shell script");
+#endif
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    QVERIFY(QDir(folder_->path()).mkpath("work"));
+    savedCurrentPath_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Path("work")));
+    savedBrowser_ = qgetenv("BROWSER");
+    savedPath_ = qgetenv("PATH");
+    window_ = std::make_unique<Tfzelto>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void HelpTopicsTest::cleanup()
+{
+    window_.reset();
+    qputenv("BROWSER", savedBrowser_);
+    qputenv("PATH", savedPath_);
+    QDir::setCurrent(savedCurrentPath_);
+    folder_.reset();
+}
+
+void HelpTopicsTest::startsTheBrowserDetachedInTheWorkingDirectory()
+{
+    // Records its arguments and folder, then stays running as the same process.
+    const QString browser = Path("browser");
+    WriteBytes(browser, "#!/bin/sh\n"
+                        "echo $$ > \"$0.pid\"\n"
+                        "printf '%s\\n' \"$@\" > \"$0.args\"\n"
+                        "pwd > \"$0.cwd\"\n"
+                        "exec sleep 5\n");
+    QVERIFY(QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("BROWSER", (browser + ":/nonexistent/second").toLocal8Bit());
+
+    ModalScript noDialogs({});
+    QVERIFY2(RunCommand(*window_, "HelpTopics1", noDialogs), qPrintable(noDialogs.Unexpected().join(", ")));
+    QTRY_VERIFY(QFile::exists(browser + ".cwd") && !ReadBytes(browser + ".cwd").isEmpty());
+    QCOMPARE(ReadBytes(browser + ".args"), QByteArray("zeltohelp.html\n"));
+    QCOMPARE(QString::fromLocal8Bit(ReadBytes(browser + ".cwd")).trimmed(), Path("work"));
+
+    // The handler returned while the browser still runs.
+    const QString pid = QString::fromLatin1(ReadBytes(browser + ".pid")).trimmed();
+    QVERIFY(!pid.isEmpty());
+    QCOMPARE(QProcess::execute("kill", {"-0", pid}), 0);
+    QCOMPARE(QProcess::execute("kill", {pid}), 0);
+}
+
+void HelpTopicsTest::browserFailuresShowTheErrorDialog_data()
+{
+    QTest::addColumn<QByteArray>("browserVariable");
+    QTest::addColumn<QString>("message");
+    // No BROWSER, no xdg-mime and no known browser on an empty search path.
+    QTest::newRow("no browser") << QByteArray() << "Cannot execute empty command-line.";
+    QTest::newRow("missing program") << QByteArray("/nonexistent/zelto-browser")
+                                     << "Failed to execute /nonexistent/zelto-browser : 2.";
+}
+
+void HelpTopicsTest::browserFailuresShowTheErrorDialog()
+{
+    QFETCH(QByteArray, browserVariable);
+    QFETCH(QString, message);
+    qputenv("BROWSER", browserVariable);
+    qputenv("PATH", Path("work").toLocal8Bit());
+    MessageSeen seen;
+    ModalScript script({PressOk(&seen)});
+    QVERIFY2(RunCommand(*window_, "HelpTopics1", script), qPrintable(script.Unexpected().join(", ")));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.text.section('\n', 0, 0), message);
+    QCOMPARE(LogLines(*window_).size(), 1);
+}
+
+ZELTO_TEST_MAIN(HelpTopicsTest)
+#include "helptopics_test.moc"

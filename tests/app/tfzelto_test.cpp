@@ -1,0 +1,490 @@
+// The window driven as a user would: its start state, the file dialogs,
+// Convert in both directions, the start address field, About.
+
+#include "logtimestamp.h"
+#include "modalscript.h"
+#include "windowdriver.h"
+#include "zeltotestmain.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace zelto;
+using namespace zelto::test;
+
+namespace {
+
+// The worked example: A9 00 60 at 0x0200 and its tape.
+const QByteArray ExampleImage("\xA9\x00\x60", 3);
+const QByteArray ExampleTape(";030200A90060010E\r\n;0000010001");
+
+}  // namespace
+
+class TfzeltoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithItsControlsMenusAndOneLogLine();
+    void convertBeforeAnyChoiceAsksForFiles();
+    void equalTypeTagsConvertNothing_data();
+    void equalTypeTagsConvertNothing();
+    void inputTagAloneChoosesTheDirection_data();
+    void inputTagAloneChoosesTheDirection();
+    void convertsBothWaysThroughTheDialogs();
+    void fileDialogs_data();
+    void fileDialogs();
+    void cancelledDialogChangesNothing();
+    void startAddressIsCheckedWhenTheFieldIsLeft_data();
+    void startAddressIsCheckedWhenTheFieldIsLeft();
+    void addressTypedBeforeClickingConvertIsUsed();
+    void fieldIsNotCheckedWhenTheWindowOrAMenuTakesTheKeyboard();
+    void failedConversionShowsItsMessage();
+    void aboutShowsTheVersion();
+
+private:
+    QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
+    QStringList LogAfterStart() const { return LogLines(*window_).mid(1); }
+    // Gives the start address field the keyboard, as a click into it would.
+    QLineEdit* FocusAddressField();
+    // Puts text into the start address field and leaves it with Tab.
+    void LeaveAddressField(const QString& text);
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<Tfzelto> window_;
+    QString savedCurrentPath_;
+    QString stampBefore_;
+};
+
+void TfzeltoTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("start")));
+    savedCurrentPath_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Path(QStringLiteral("start"))));
+    stampBefore_ = CurrentLogTimeStamp();
+    window_ = std::make_unique<Tfzelto>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void TfzeltoTest::cleanup()
+{
+    window_.reset();
+    QDir::setCurrent(savedCurrentPath_);
+    folder_.reset();
+}
+
+QLineEdit* TfzeltoTest::FocusAddressField()
+{
+    // A closed dialog may leave the window inactive on the offscreen platform.
+    window_->activateWindow();
+    auto* field = Control<QLineEdit>(*window_, "estartaddr");
+    field->setFocus(Qt::MouseFocusReason);
+    return QTest::qWaitFor([field] { return field->hasFocus(); }) ? field : nullptr;
+}
+
+void TfzeltoTest::LeaveAddressField(const QString& text)
+{
+    QLineEdit* field = FocusAddressField();
+    QVERIFY(field);
+    field->setText(text);
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
+{
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Zeltotape Conversion"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Zelto"));
+    QCOMPARE(window_->centralWidget()->size(), QSize(574, 386));
+    QCOMPARE(window_->minimumSize(), window_->maximumSize());
+    QCOMPARE(window_->font().pixelSize(), 11);
+
+    const struct {
+        const char* name;
+        QRect geometry;
+    } controls[] = {
+        {"estartaddr", {48, 40, 73, 21}}, {"bconvert", {48, 80, 73, 25}},
+        {"log", {48, 152, 465, 169}},     {"microkim", {240, 0, 105, 137}},
+        {"kim1", {408, 0, 105, 137}},
+    };
+    for (const auto& control : controls) {
+        const QWidget* widget = Control<QWidget>(*window_, control.name);
+        QVERIFY2(widget, control.name);
+        QCOMPARE(widget->geometry(), control.geometry);
+    }
+    QCOMPARE(Control<QLabel>(*window_, "Label1")->text(), QStringLiteral("Start address BIN file"));
+    QCOMPARE(Control<QLabel>(*window_, "Label1")->pos(), QPoint(48, 16));
+    QCOMPARE(Control<QLabel>(*window_, "Label3")->text(), QStringLiteral("Log"));
+    QCOMPARE(Control<QLabel>(*window_, "Label3")->pos(), QPoint(48, 120));
+    QCOMPARE(Control<QPushButton>(*window_, "bconvert")->text(), QStringLiteral("Convert"));
+    QCOMPARE(Control<QLineEdit>(*window_, "estartaddr")->text(), QStringLiteral("$0200"));
+
+    // The pictures fill their boxes as far as their proportions allow.
+    const struct {
+        const char* name;
+        QSize stored;
+    } pictures[] = {{"microkim", {344, 435}}, {"kim1", {320, 416}}};
+    for (const auto& picture : pictures) {
+        const QPixmap shown = Control<QLabel>(*window_, picture.name)->pixmap();
+        QVERIFY2(!shown.isNull(), picture.name);
+        QCOMPARE(shown.size(), picture.stored.scaled(105, 137, Qt::KeepAspectRatio));
+    }
+
+    QStringList menus;
+    for (const QAction* menu : Control<QMenuBar>(*window_, "MainMenu1")->actions())
+        menus << menu->menu()->objectName() + QLatin1Char('=') + menu->text();
+    QCOMPARE(menus, QStringList({QStringLiteral("File1=File"), QStringLiteral("Help=Help")}));
+    const auto itemsOf = [this](const char* menu) {
+        QStringList items;
+        for (const QAction* item : Control<QMenu>(*window_, menu)->actions())
+            items << item->objectName() + QLatin1Char('=') + item->text();
+        return items;
+    };
+    QCOMPARE(itemsOf("File1"), QStringList({"Open1=Open", "Save1=Save", "Savelog1=Save log", "Exit1=Exit"}));
+    QCOMPARE(itemsOf("Help"), QStringList({"HelpTopics1=Help Topics", "About1=About"}));
+    QCOMPARE(Command(*window_, "Open1")->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(Command(*window_, "Save1")->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(Command(*window_, "Exit1")->shortcut(), QKeySequence(QKeySequence::Quit));
+    QCOMPARE(Command(*window_, "HelpTopics1")->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    QVERIFY(Command(*window_, "Savelog1")->shortcut().isEmpty());
+
+    const QStringList lines = LogLines(*window_);
+    QCOMPARE(lines.size(), 1);
+    const QString stampAfter = CurrentLogTimeStamp();
+    QVERIFY2(lines[0] == "Log Zelto " + stampBefore_ || lines[0] == "Log Zelto " + stampAfter,
+             qPrintable(lines[0]));
+
+    const SelectionState& selection = window_->Selection();
+    QVERIFY(selection.InputFileName.empty() && selection.InputExtension.empty());
+    QVERIFY(selection.OutputFileName.empty() && selection.OutputExtension.empty());
+    QCOMPARE(selection.StartAddr, 0x0200);
+
+    // Tab order: log, start address, Convert, and round again; leaving the
+    // field stores its address.
+    QWidget* log = Control<QWidget>(*window_, "log");
+    QTRY_COMPARE(QApplication::focusWidget(), log);
+    for (const char* next : {"estartaddr", "bconvert", "log"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Control<QWidget>(*window_, next));
+    }
+    QCOMPARE(LogAfterStart(), QStringList({"Start address set to $0200"}));
+
+}
+
+void TfzeltoTest::convertBeforeAnyChoiceAsksForFiles()
+{
+    MessageSeen seen;
+    auto* convert = Control<QPushButton>(*window_, "bconvert");
+    ModalScript script({PressOk(&seen)});
+    QTest::mouseClick(convert, Qt::LeftButton);
+    QTRY_VERIFY(script.Finished());
+    QCOMPARE(seen.title, QStringLiteral("Zelto"));
+    QCOMPARE(seen.text, QStringLiteral("Please select input and output files"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(LogAfterStart(), QStringList());
+}
+
+void TfzeltoTest::equalTypeTagsConvertNothing_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("same case") << "b.bin";
+    QTest::newRow("other case") << "b.BIN";
+}
+
+void TfzeltoTest::equalTypeTagsConvertNothing()
+{
+    QFETCH(QString, output);
+    WriteBytes(Path("a.bin"), ExampleImage);
+    QVERIFY(ChooseFiles(*window_, Path("a.bin"), Path(output)));
+    MessageSeen seen;
+    ModalScript script({PressOk(&seen)});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QTRY_VERIFY(script.Finished());
+    QCOMPARE(seen.text, QStringLiteral("Input and output tyep should be different, nothing to convert"));
+    QVERIFY(!QFile::exists(Path(output)));
+    QCOMPARE(LogAfterStart().size(), 4);
+}
+
+void TfzeltoTest::inputTagAloneChoosesTheDirection_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("inputBytes");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("inputType");
+    QTest::addColumn<QString>("outputType");
+    QTest::addColumn<QByteArray>("outputBytes");
+    QTest::newRow("tape into .txt") << "prog.pap" << ExampleTape << "prog.txt" << "Papertape"
+                                    << "Binary" << ExampleImage;
+    QTest::newRow("upper-case tape") << "PROG.PAP" << ExampleTape << "prog.bin" << "Papertape"
+                                     << "Binary" << ExampleImage;
+    QTest::newRow(".dat into tape") << "prog.dat" << ExampleImage << "prog.pap" << "Binary"
+                                    << "Papertape" << ExampleTape;
+}
+
+void TfzeltoTest::inputTagAloneChoosesTheDirection()
+{
+    QFETCH(QString, input);
+    QFETCH(QByteArray, inputBytes);
+    QFETCH(QString, output);
+    QFETCH(QString, inputType);
+    QFETCH(QString, outputType);
+    QFETCH(QByteArray, outputBytes);
+    WriteBytes(Path(input), inputBytes);
+    QVERIFY(ChooseFiles(*window_, Path(input), Path(output)));
+    ModalScript noDialogs({});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QVERIFY2(noDialogs.Unexpected().isEmpty(), qPrintable(noDialogs.Unexpected().join(", ")));
+    const QStringList log = LogAfterStart();
+    QCOMPARE(log.mid(0, 4), QStringList({"Input file is " + Path(input), "Input type set to " + inputType,
+                                         "Output file" + Path(output), "Output type set to " + outputType}));
+    QCOMPARE(ReadBytes(Path(output)), outputBytes);
+}
+
+void TfzeltoTest::convertsBothWaysThroughTheDialogs()
+{
+    WriteBytes(Path("prog.bin"), ExampleImage);
+    QVERIFY(ChooseFiles(*window_, Path("prog.bin"), Path("prog.pap")));
+    ModalScript noDialogs({});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QCOMPARE(ReadBytes(Path("prog.pap")), ExampleTape);
+    QCOMPARE(LogAfterStart(), QStringList({
+                                  "Input file is " + Path("prog.bin"),
+                                  "Input type set to Binary",
+                                  "Output file" + Path("prog.pap"),
+                                  "Output type set to Papertape",
+                                  "Converting to papertape",
+                                  "Converting to papertape finished",
+                              }));
+
+    QVERIFY(ChooseFiles(*window_, Path("prog.pap"), Path("back.bin")));
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QVERIFY2(noDialogs.Unexpected().isEmpty(), qPrintable(noDialogs.Unexpected().join(", ")));
+    QCOMPARE(ReadBytes(Path("back.bin")), ExampleImage);
+    QCOMPARE(LogAfterStart().mid(6), QStringList({
+                                         "Input file is " + Path("prog.pap"),
+                                         "Input type set to Papertape",
+                                         "Output file" + Path("back.bin"),
+                                         "Output type set to Binary",
+                                         "Start address in " + Path("prog.pap") + " is 0200",
+                                         "Converting to binary finished",
+                                     }));
+}
+
+void TfzeltoTest::fileDialogs_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("filters");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("proposedAgain");
+    QTest::newRow("Open") << "Open1" << "OpenFile" << "Open existing file"
+                          << QStringList({"Binary file (.BIN) (*.bin)", "Papertape file (.PAP) (*.pap)"})
+                          << "bin" << "chosen.bin";
+    QTest::newRow("Save") << "Save1" << "SaveFile" << "Save file as"
+                          << QStringList({"Papertape file (.PAP) (*.pap)", "Binary file (.BIN) (*.bin)"})
+                          << "pap" << "chosen.pap";
+    // With no input chosen, Save log proposes ".txt" every time.
+    QTest::newRow("Save log") << "Savelog1" << "SaveLogfile" << "Save file as"
+                              << QStringList({"Logfile (.TXT) (*.txt)"}) << "txt" << ".txt";
+}
+
+void TfzeltoTest::fileDialogs()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, dialog);
+    QFETCH(QString, title);
+    QFETCH(QStringList, filters);
+    QFETCH(QString, suffix);
+    QFETCH(QString, proposedAgain);
+    const QByteArray name = command.toLatin1();
+    QVERIFY(QDir(folder_->path()).mkpath("elsewhere"));
+    // An existing file: the dialog must not ask before it is replaced.
+    const QString chosen = Path("elsewhere/chosen." + suffix);
+    WriteBytes(chosen, "old");
+
+    FileDialogSeen first;
+    ModalScript typeWithoutExtension({TypeFileName(Path("elsewhere/chosen"), &first)});
+    QVERIFY2(RunCommand(*window_, name, typeWithoutExtension),
+             qPrintable(typeWithoutExtension.Unexpected().join(", ")));
+    QCOMPARE(first.objectName, dialog);
+    QCOMPARE(first.title, title);
+    QCOMPARE(first.nameFilters, filters);
+    // The patterns are hidden, the descriptions shown.
+    QCOMPARE(first.selectedNameFilter, filters.front().section(" (*", 0, 0));
+    QCOMPARE(first.defaultSuffix, suffix);
+    QVERIFY(!first.confirmsOverwrite);
+    QVERIFY(first.acceptsNewNames);
+    QCOMPARE(first.folder, Path("start"));
+    QCOMPARE(QDir::currentPath(), Path("start"));
+
+    FileDialogSeen second;
+    ModalScript again({CancelFileDialog(&second)});
+    QVERIFY(RunCommand(*window_, name, again));
+    QCOMPARE(second.folder, Path("elsewhere"));
+    QCOMPARE(second.proposedName, proposedAgain);
+    QCOMPARE(QDir::currentPath(), Path("start"));
+}
+
+void TfzeltoTest::cancelledDialogChangesNothing()
+{
+    WriteBytes(Path("a.bin"), ExampleImage);
+    QVERIFY(ChooseFiles(*window_, Path("a.bin"), Path("a.pap")));
+    const SelectionState before = window_->Selection();
+    const QStringList logBefore = LogLines(*window_);
+    for (const char* command : {"Open1", "Save1", "Savelog1"}) {
+        ModalScript cancel({CancelFileDialog()});
+        QVERIFY2(RunCommand(*window_, command, cancel), command);
+    }
+    QCOMPARE(window_->Selection().InputFileName, before.InputFileName);
+    QCOMPARE(window_->Selection().OutputFileName, before.OutputFileName);
+    QCOMPARE(window_->Selection().InputExtension, std::string("BIN"));
+    QCOMPARE(window_->Selection().OutputExtension, std::string("PAP"));
+    QCOMPARE(LogLines(*window_), logBefore);
+    QVERIFY(!QFile::exists(Path("a.bin.txt")));
+}
+
+void TfzeltoTest::startAddressIsCheckedWhenTheFieldIsLeft_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("fieldAfter");
+    QTest::addColumn<int>("startAddr");
+    QTest::newRow("hex") << "$0200" << "Start address set to $0200" << "" << "$0200" << 0x0200;
+    QTest::newRow("decimal") << "512" << "Start address set to $0200" << "" << "512" << 0x0200;
+    QTest::newRow("highest") << "$FFFF" << "Start address set to $FFFF" << "" << "$FFFF" << 0xFFFF;
+    QTest::newRow("blank before") << " $300" << "Start address set to $0300" << "" << " $300" << 0x0300;
+    QTest::newRow("empty") << "" << "Start address set to $0000" << "" << "" << 0;
+    QTest::newRow("too large") << "$10000" << "" << "Number out of range, maximum 65535" << "$0200"
+                               << 0x0200;
+    QTest::newRow("negative") << "-1" << "" << "Number out of range, maximum 65535" << "$0200" << 0x0200;
+    QTest::newRow("letter O") << "20O" << "" << "Not a valid number, hex or decimal expected" << "$0200"
+                              << 0x0200;
+    QTest::newRow("blank after") << "$200 " << "" << "Not a valid number, hex or decimal expected"
+                                 << "$0200" << 0x0200;
+}
+
+void TfzeltoTest::startAddressIsCheckedWhenTheFieldIsLeft()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    QFETCH(QString, message);
+    QFETCH(QString, fieldAfter);
+    QFETCH(int, startAddr);
+    // A rejected value puts the default back even after another was stored.
+    LeaveAddressField(QStringLiteral("$1234"));
+    QCOMPARE(window_->Selection().StartAddr, 0x1234);
+
+    MessageSeen seen;
+    ModalScript script(message.isEmpty() ? std::vector<ModalScript::Step>{}
+                                         : std::vector<ModalScript::Step>{PressOk(&seen)});
+    LeaveAddressField(text);
+    QTRY_VERIFY(script.Finished());
+    QCOMPARE(seen.text, message);
+    QCOMPARE(Control<QLineEdit>(*window_, "estartaddr")->text(), fieldAfter);
+    QCOMPARE(window_->Selection().StartAddr, startAddr);
+    QStringList expectedLog({QStringLiteral("Start address set to $1234")});
+    if (!logged.isEmpty())
+        expectedLog << logged;
+    QCOMPARE(LogAfterStart(), expectedLog);
+}
+
+void TfzeltoTest::addressTypedBeforeClickingConvertIsUsed()
+{
+    WriteBytes(Path("prog.bin"), ExampleImage);
+    QVERIFY(ChooseFiles(*window_, Path("prog.bin"), Path("prog.pap")));
+    QLineEdit* field = FocusAddressField();
+    QVERIFY(field);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("$0300"));
+    ModalScript noDialogs({});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QVERIFY2(noDialogs.Unexpected().isEmpty(), qPrintable(noDialogs.Unexpected().join(", ")));
+    QCOMPARE(ReadBytes(Path("prog.pap")), QByteArray(";030300A90060010F\r\n;0000010001"));
+    QCOMPARE(LogAfterStart().mid(4), QStringList({"Start address set to $0300", "Converting to papertape",
+                                                  "Converting to papertape finished"}));
+
+    // Clicking into the log leaves the field too.
+    QVERIFY(FocusAddressField());
+    QTest::mouseClick(Control<QPlainTextEdit>(*window_, "log")->viewport(), Qt::LeftButton);
+    QCOMPARE(LogAfterStart().last(), QStringLiteral("Start address set to $0300"));
+    QCOMPARE(LogAfterStart().size(), 8);
+}
+
+void TfzeltoTest::fieldIsNotCheckedWhenTheWindowOrAMenuTakesTheKeyboard()
+{
+    QLineEdit* field = FocusAddressField();
+    QVERIFY(field);
+    field->setText(QStringLiteral("junk"));
+    ModalScript nothingYet({});
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    other.close();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTRY_VERIFY(field->hasFocus());
+
+    auto* fileMenu = Control<QMenu>(*window_, "File1");
+    Control<QMenuBar>(*window_, "MainMenu1")->setActiveAction(fileMenu->menuAction());
+    QTRY_VERIFY(fileMenu->isVisible());
+    QTest::keyClick(fileMenu, Qt::Key_Escape);
+    QTest::keyClick(Control<QMenuBar>(*window_, "MainMenu1"), Qt::Key_Escape);
+    QTRY_VERIFY(!fileMenu->isVisible());
+    QTRY_VERIFY(field->hasFocus());
+
+    QVERIFY2(nothingYet.Unexpected().isEmpty(), qPrintable(nothingYet.Unexpected().join(", ")));
+    QCOMPARE(LogAfterStart(), QStringList());
+    QCOMPARE(field->text(), QStringLiteral("junk"));
+
+    MessageSeen seen;
+    ModalScript onLeaving({PressOk(&seen)});
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTRY_VERIFY(onLeaving.Finished());
+    QCOMPARE(seen.text, QStringLiteral("Not a valid number, hex or decimal expected"));
+}
+
+void TfzeltoTest::failedConversionShowsItsMessage()
+{
+    // The open dialog takes a name that does not exist; Convert then says so.
+    QVERIFY(ChooseFiles(*window_, Path("missing.bin"), Path("out.pap")));
+    MessageSeen seen;
+    ModalScript script({PressOk(&seen)});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QTRY_VERIFY(script.Finished());
+    QCOMPARE(seen.text, "Error opening file " + Path("missing.bin"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(LogAfterStart().mid(4), QStringList({"Converting to papertape"}));
+    QVERIFY(!QFile::exists(Path("out.pap")));
+}
+
+void TfzeltoTest::aboutShowsTheVersion()
+{
+    MessageSeen seen;
+    ModalScript script({PressOk(&seen)});
+    QVERIFY(RunCommand(*window_, "About1", script));
+    QCOMPARE(seen.title, QStringLiteral("Zelto"));
+    QCOMPARE(seen.text, QStringLiteral("ZELTO, V1.3"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(LogAfterStart(), QStringList());
+}
+
+ZELTO_TEST_MAIN(TfzeltoTest)
+#include "tfzelto_test.moc"
