@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Starts the real zelto program on a virtual X display, waits for its
+# window "Zeltotape Conversion" and ends it. Exit code 77 (skipped) when
+# xvfb-run is not installed.
+# Usage: zelto_under_xvfb.sh PATH-TO-ZELTO
+set -euo pipefail
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 77; }
+export ZELTO=$1
+exec xvfb-run -a bash -c '
+    set -euo pipefail
+    QT_QPA_PLATFORM=xcb "$ZELTO" &
+    pid=$!
+    for _ in $(seq 100); do
+        if xwininfo -name "Zeltotape Conversion" >/dev/null 2>&1; then
+            kill "$pid"
+            wait "$pid" || true
+            echo "window appeared"
+            exit 0
+        fi
+        kill -0 "$pid" 2>/dev/null || { echo "zelto ended before its window appeared" >&2; exit 1; }
+        sleep 0.2
+    done
+    kill "$pid"
+    echo "no window after 20 seconds" >&2
+    exit 1
+'
