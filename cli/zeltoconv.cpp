@@ -2,6 +2,7 @@
 // as File > Open and File > Save would, optionally enters a start address,
 // and converts, printing the log lines that the window would show.
 
+#include "commandlinewords.h"
 #include "consolereporter.h"
 #include "converttexttoint.h"
 #include "selectioncommands.h"
@@ -113,7 +114,7 @@ int main(int argc, char** argv)
 {
     int status = ExitMessage;
     try {
-        status = Run(std::vector<std::string>(argv + 1, argv + argc));
+        status = Run(zelto::CommandLineWords(argc, argv));
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << error.what() << '\n';

@@ -33,19 +33,19 @@ constexpr void ConvertLongToHex(std::int32_t Number, Hex4T& Hex4)
 
 namespace detail {
 
-inline constexpr std::uint8_t NotAHexDigit = 0xFF;
+// Look-ups instead of chains of comparisons: the reader asks these for
+// every digit of a tape.
+inline constexpr std::array<bool, 256> IsHexDigit = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    return table;
+}();
 
-// The value of each character as a digit of a tape, or NotAHexDigit: one
-// look-up instead of a chain of comparisons, since the reader asks this
-// for every digit of a tape.
-inline constexpr std::array<std::uint8_t, 256> HexDigitValue = [] {
+inline constexpr std::array<std::uint8_t, 256> DigitValue = [] {
     std::array<std::uint8_t, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        const bool digit = c >= '0' && c <= '9';
-        const bool letter = c >= 'A' && c <= 'F';
-        table[static_cast<std::size_t>(c)] =
-            static_cast<std::uint8_t>(digit ? c - '0' : letter ? c - 'A' + 10 : NotAHexDigit);
-    }
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c >= 'A' && c <= 'Z' ? c - 0x41 + 10 : c - 0x30);
     return table;
 }();
 
@@ -54,25 +54,23 @@ inline constexpr std::array<std::uint8_t, 256> HexDigitValue = [] {
 // Upper-case digits only: a lower-case letter is no hex digit on a tape.
 constexpr bool CheckHex(char HexChar)
 {
-    return detail::HexDigitValue[static_cast<unsigned char>(HexChar)] != detail::NotAHexDigit;
+    return detail::IsHexDigit[static_cast<unsigned char>(HexChar)];
 }
 
-// Meant for characters that passed CheckHex; others give NotAHexDigit.
+// Meant for characters that passed CheckHex.
 constexpr std::uint8_t ConvertFromHex(char HexChar)
 {
-    return detail::HexDigitValue[static_cast<unsigned char>(HexChar)];
+    return detail::DigitValue[static_cast<unsigned char>(HexChar)];
 }
 
 // Byte holds the packed value when both are digits, else 0; returns validity.
 constexpr bool PackHex(char LowHex, char HighHex, std::uint8_t& Byte)
 {
-    const std::uint8_t low = ConvertFromHex(LowHex);
-    const std::uint8_t high = ConvertFromHex(HighHex);
-    if (low == detail::NotAHexDigit || high == detail::NotAHexDigit) {
+    if (!CheckHex(LowHex) || !CheckHex(HighHex)) {
         Byte = 0;
         return false;
     }
-    Byte = static_cast<std::uint8_t>(low + 16 * high);
+    Byte = static_cast<std::uint8_t>(ConvertFromHex(LowHex) + 16 * ConvertFromHex(HighHex));
     return true;
 }
 

@@ -24,16 +24,19 @@ std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumb
         errorNumber = EISDIR;
         return nullptr;
     }
-    errno = 0;
 #ifdef _WIN32
-    std::FILE* file = _wfopen(native.c_str(), mode == FileMode::Read ? L"rb" : L"wb");
+    std::FILE* file = nullptr;
+    errorNumber = _wfopen_s(&file, native.c_str(), mode == FileMode::Read ? L"rb" : L"wb");
+    if (file == nullptr)
+        return nullptr;
 #else
+    errno = 0;
     std::FILE* file = std::fopen(native.c_str(), mode == FileMode::Read ? "rb" : "wb");
-#endif
     if (file == nullptr) {
         errorNumber = errno;
         return nullptr;
     }
+#endif
     // The caller buffers; a second buffer in the C library would only copy.
     std::setvbuf(file, nullptr, _IONBF, 0);
     return file;

@@ -29,24 +29,44 @@ struct Result {
 
 class ZeltoconvTest : public ::testing::Test {
 protected:
-    // Each argument is quoted so that the shell passes "$0300" on as it
-    // stands; none of the tests' paths holds a quote.
-    Result Run(const std::vector<std::string>& arguments)
+    // Runs zeltoconv in the test's folder. Each argument is quoted so that
+    // the shell passes "$0300" on as it stands; none of the tests' paths
+    // holds a quote. stdinCommand, when given, feeds standard input.
+    Result Run(const std::vector<std::string>& arguments, const std::string& stdinCommand = "")
     {
 #ifdef _WIN32
         const std::string quote = "\"";
+        std::string command = "cd /d " + quote + folder.Path("") + quote + " && ";
 #else
         const std::string quote = "'";
+        std::string command = "cd " + quote + folder.Path("") + quote + " && ";
 #endif
-        std::string command = quote + ZELTOCONV_PATH + quote;
+        if (!stdinCommand.empty())
+            command += stdinCommand + " | ";
+        command += quote + ZELTOCONV_PATH + quote;
         for (const std::string& argument : arguments)
             command += " " + quote + argument + quote;
         command += " > " + quote + folder.Path("stdout") + quote + " 2> " + quote + folder.Path("stderr") + quote;
+#ifdef _WIN32
+        // cmd takes the outermost quotes off a command that holds several.
+        command = quote + command + quote;
+#endif
         int status = std::system(command.c_str());
 #ifndef _WIN32
         status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
-        return {status, ReadFile(folder.Path("stdout")), ReadFile(folder.Path("stderr"))};
+        return {status, Text(folder.Path("stdout")), Text(folder.Path("stderr"))};
+    }
+
+    // What the program printed, with the line ends of this system as "\n".
+    static std::string Text(const std::string& path)
+    {
+        std::string text = ReadFile(path);
+#ifdef _WIN32
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.erase(at, 1);
+#endif
+        return text;
     }
 
     test::TempFolder folder;
@@ -83,6 +103,19 @@ TEST_F(ZeltoconvTest, WithoutStartTheAddressIs0200AndNotLogged)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.find("Start address"), std::string::npos);
     EXPECT_EQ(ReadFile(folder.Path("a.pap")), WorkedTape);
+    EXPECT_EQ(ReadFile(folder.Path("a.bin")), WorkedBytes);
+}
+
+TEST_F(ZeltoconvTest, RelativeNamesAndOptionSpellings)
+{
+    WriteFile(folder.Path("-prog.bin"), WorkedBytes);
+    const Result result = Run({"--start=512", "--", "-prog.bin", "prog.pap"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "Input file is -prog.bin\nInput type set to Binary\nOutput fileprog.pap\n"
+                          "Output type set to Papertape\nStart address set to $0200\n"
+                          "Converting to papertape\nConverting to papertape finished\n");
+    EXPECT_EQ(ReadFile(folder.Path("prog.pap")), WorkedTape);
+    EXPECT_EQ(ReadFile(folder.Path("-prog.bin")), WorkedBytes);
 }
 
 TEST_F(ZeltoconvTest, UsageAndInformation)
@@ -115,6 +148,7 @@ TEST_F(ZeltoconvTest, RejectedStartAddressExitsWithTwoBeforeConverting)
         EXPECT_EQ(result.err, message);
         EXPECT_FALSE(test::FileExists(folder.Path("a.pap")));
     }
+    EXPECT_EQ(ReadFile(folder.Path("a.bin")), WorkedBytes);
 }
 
 TEST_F(ZeltoconvTest, MessagesGoToStandardErrorWithStatusOne)
@@ -153,6 +187,17 @@ TEST_F(ZeltoconvTest, FullDiskIsReportedAndNeverFinishes)
     EXPECT_EQ(result.err, "Error writing to file " + folder.Path("full.pap") + "\n");
     EXPECT_EQ(result.out.find("finished"), std::string::npos);
     EXPECT_EQ(ReadFile(folder.Path("a.bin")), WorkedBytes);
+}
+
+// A pipe has no size: the failure is not one of the conversion's own, and
+// zeltoconv prints it and stops.
+TEST_F(ZeltoconvTest, UnexpectedFailureIsPrintedWithStatusOne)
+{
+    std::filesystem::create_symlink("/dev/stdin", folder.Path("stdin.bin"));
+    const Result result = Run({"stdin.bin", "out.pap"}, "printf abc");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Error reading the size of file stdin.bin\n");
+    EXPECT_EQ(result.out.find("finished"), std::string::npos);
 }
 
 TEST_F(ZeltoconvTest, LogThatCannotBePrintedIsAFailure)

@@ -30,7 +30,7 @@ TEST_P(ConvertTextToIntTable, ParsesOrRejects)
     const NumberText& c = GetParam();
     test::RecordingReporter reporter;
     std::int32_t Num = -7;
-    bool CvError = !c.accepted;
+    bool CvError = c.accepted;  // the opposite of what must come out
     ConvertTextToInt(c.text, Num, c.limit, CvError, reporter);
     EXPECT_EQ(CvError, !c.accepted);
     if (c.accepted) {

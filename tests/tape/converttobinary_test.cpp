@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <numeric>
 #include <string>
 
@@ -138,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadTape{"OnlyNoise", "\r\n  \t lower case only\0"s, ReadError, ""},
         BadTape{"NoEndRecord", WorkedExample.substr(0, 19), ReadError, WorkedBytes},
         BadTape{"EndsInCount", ";0", ReadError, ""},
+        // Both digits are read before either is checked.
+        BadTape{"EndsAfterAnInvalidDigit", ";G", ReadError, ""},
         BadTape{"EndsInAddress", ";03020", ReadError, ""},
         BadTape{"EndsInData", ";030200A900", ReadError, "\xA9\x00"s},
         BadTape{"EndsInChecksum", ";030200A90060010", ReadError, WorkedBytes},
@@ -162,22 +165,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadTape{"RecordCount", ";030200A90060010E\r\n;0000020002", "Error in number of records in papertape",
                 WorkedBytes},
         BadTape{"EndChecksum", ";030200A90060010E\r\n;0000010002", "Checksum error in papertape", WorkedBytes},
+        // The record count is checked before the checksum is read.
+        BadTape{"RecordCountBeforeChecksum", ";030200A90060010E\r\n;000002", "Error in number of records in papertape",
+                WorkedBytes},
         BadTape{"EndRecordCountsMissingRecords", ";0000010001", "Error in number of records in papertape", ""}),
     [](const ::testing::TestParamInfo<BadTape>& info) { return std::string(info.param.what); });
 
-TEST_F(ConvertToBinaryTest, MissingTapeCreatesNoOutput)
+TEST_F(ConvertToBinaryTest, TapeThatCannotBeOpenedCreatesNoOutput)
 {
-    ConvertToBinary(selection, reporter);
-    EXPECT_EQ(reporter.messages, Lines{"Error opening file " + selection.InputFileName});
-    EXPECT_FALSE(test::FileExists(selection.OutputFileName));
-}
-
-TEST_F(ConvertToBinaryTest, DirectoryAsTapeCannotBeOpened)
-{
-    selection.InputFileName = folder.Path("");
-    ConvertToBinary(selection, reporter);
-    EXPECT_EQ(reporter.messages, Lines{"Error opening file " + selection.InputFileName});
-    EXPECT_FALSE(test::FileExists(selection.OutputFileName));
+    std::filesystem::create_directory(folder.Path("folder.pap"));
+    for (const std::string& input : {folder.Path("missing.pap"), folder.Path("folder.pap")}) {
+        reporter = {};
+        selection.InputFileName = input;
+        ConvertToBinary(selection, reporter);
+        EXPECT_EQ(reporter.messages, Lines{"Error opening file " + input});
+        EXPECT_TRUE(reporter.log.empty());
+        EXPECT_FALSE(test::FileExists(selection.OutputFileName));
+    }
 }
 
 TEST_F(ConvertToBinaryTest, OutputInAMissingFolderGivesTheSystemErrorNumber)
@@ -194,9 +198,7 @@ TEST_F(ConvertToBinaryTest, DirectoryAsOutputCannotBeCreated)
     selection.OutputFileName = folder.Path("");
     WriteFile(selection.InputFileName, WorkedExample);
     ConvertToBinary(selection, reporter);
-    ASSERT_EQ(reporter.messages.size(), 1u);
-    EXPECT_EQ(reporter.messages[0].rfind("Error ", 0), 0u);
-    EXPECT_NE(reporter.messages[0].find(" opening file " + selection.OutputFileName), std::string::npos);
+    EXPECT_EQ(reporter.messages, Lines{"Error " + std::to_string(EISDIR) + " opening file " + selection.OutputFileName});
 }
 
 #ifdef __linux__
