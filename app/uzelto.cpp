@@ -2,7 +2,7 @@
 
 #include "ui_uzelto.h"
 
-#include "converttexttoint.h"
+#include "startaddress.h"
 #include "defaultbrowser.h"
 #include "endprogram.h"
 #include "logtimestamp.h"

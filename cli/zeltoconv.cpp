@@ -4,7 +4,7 @@
 
 #include "commandlinewords.h"
 #include "consolereporter.h"
-#include "converttexttoint.h"
+#include "startaddress.h"
 #include "selectioncommands.h"
 #include "version.h"
 

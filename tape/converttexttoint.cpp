@@ -1,7 +1,5 @@
 #include "converttexttoint.h"
 
-#include "hexcoding.h"
-
 #include <cstddef>
 #include <cstdint>
 
@@ -87,22 +85,6 @@ void ConvertTextToInt(const std::string& St, std::int32_t& Num, std::int32_t Lim
         reporter.ShowMessage("Number out of range, maximum " + std::to_string(Limit));
         CvError = true;
     }
-}
-
-bool ApplyStartAddressText(SelectionState& selection, const std::string& text, Reporter& reporter)
-{
-    std::int32_t Num = 0;
-    bool CvError = false;
-    ConvertTextToInt(text, Num, 0xFFFF, CvError, reporter);
-    if (CvError) {
-        selection.StartAddr = DefaultStartAddr;
-        return false;
-    }
-    selection.StartAddr = Num;
-    Hex4T hex4{};
-    ConvertLongToHex(Num, hex4);
-    reporter.AppendLog("Start address set to $" + std::string(hex4.begin(), hex4.end()));
-    return true;
 }
 
 }  // namespace zelto

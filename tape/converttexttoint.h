@@ -1,7 +1,6 @@
 #pragma once
 
 #include "reporter.h"
-#include "selectionstate.h"
 
 #include <cstdint>
 #include <string>
@@ -14,12 +13,5 @@ namespace zelto {
 // lies outside 0 to Limit; Num keeps the caller's value when St is no number.
 void ConvertTextToInt(const std::string& St, std::int32_t& Num, std::int32_t Limit, bool& CvError,
                       Reporter& reporter);
-
-// Leaving the start address field: stores and logs the address typed, or
-// puts the default back. Returns false when the text was rejected, so that
-// the caller can reset the field to DefaultStartAddrText.
-bool ApplyStartAddressText(SelectionState& selection, const std::string& text, Reporter& reporter);
-
-inline constexpr const char* DefaultStartAddrText = "$0200";
 
 }  // namespace zelto

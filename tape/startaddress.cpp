@@ -1,0 +1,24 @@
+#include "startaddress.h"
+
+#include "converttexttoint.h"
+#include "hexcoding.h"
+
+namespace zelto {
+
+bool ApplyStartAddressText(SelectionState& selection, const std::string& text, Reporter& reporter)
+{
+    std::int32_t Num = 0;
+    bool CvError = false;
+    ConvertTextToInt(text, Num, 0xFFFF, CvError, reporter);
+    if (CvError) {
+        selection.StartAddr = DefaultStartAddr;
+        return false;
+    }
+    selection.StartAddr = Num;
+    Hex4T hex4{};
+    ConvertLongToHex(Num, hex4);
+    reporter.AppendLog("Start address set to $" + std::string(hex4.begin(), hex4.end()));
+    return true;
+}
+
+}  // namespace zelto
