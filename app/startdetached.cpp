@@ -2,6 +2,10 @@
 
 #include <QProcess>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +13,14 @@ namespace zelto {
 
 namespace {
 
+#ifdef Q_OS_WIN
+// The process is created with CreateProcess, whose error is still the
+// thread's last error when the start returns.
+int SystemErrorNumberOf(const QString&)
+{
+    return static_cast<int>(GetLastError());
+}
+#else
 // QProcess reports a failed start only as text ending in the system's own
 // description of the error; the number is the one with that description.
 int SystemErrorNumberOf(const QString& errorText)
@@ -20,6 +32,7 @@ int SystemErrorNumberOf(const QString& errorText)
     }
     return 0;
 }
+#endif
 
 }  // namespace
 

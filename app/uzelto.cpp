@@ -13,6 +13,7 @@
 #include "version.h"
 #include "windowfont.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
 #include <QKeySequence>
@@ -58,6 +59,8 @@ Tfzelto::Tfzelto(QWidget* parent)
                   QStringLiteral("txt"))
 {
     ui->setupUi(this);
+    // The form's icon for every window of the program: dialogs, message boxes.
+    QApplication::setWindowIcon(windowIcon());
     setFont(WindowFont());
     // Labels take the room their text needs where the font is wider than Tahoma.
     for (QLabel* label : {ui->Label1, ui->Label3})

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -85,29 +86,48 @@ QString KnownBrowserOnPath()
     return {};
 }
 
+// The word of an Exec value that starts at or after position, which moves
+// past it; a word in double quotes keeps its blanks, and a backslash in it
+// keeps the character after it. An unclosed quote gives no word.
+QString NextExecWord(const QString& exec, qsizetype& position)
+{
+    while (position < exec.size() && exec.at(position).isSpace())
+        ++position;
+    if (position < exec.size() && exec.at(position) == QLatin1Char('"')) {
+        QString word;
+        for (++position; position < exec.size(); ++position) {
+            const QChar c = exec.at(position);
+            if (c == QLatin1Char('"')) {
+                ++position;
+                return word;
+            }
+            if (c == QLatin1Char('\\') && position + 1 < exec.size())
+                ++position;
+            word += exec.at(position);
+        }
+        return {};
+    }
+    const qsizetype start = position;
+    while (position < exec.size() && !exec.at(position).isSpace())
+        ++position;
+    return exec.mid(start, position - start);
+}
+
 }  // namespace
 
 QString ProgramOfDesktopExec(const QString& exec)
 {
-    const QString text = exec.trimmed();
-    if (!text.startsWith(QLatin1Char('"'))) {
-        qsizetype end = 0;
-        while (end < text.size() && !text.at(end).isSpace())
-            ++end;
-        return text.left(end);
+    // Snap browsers are started as "env NAME=value ... /snap/bin/firefox %u":
+    // the browser is the word after the environment settings.
+    static const QRegularExpression setting(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*="));
+    qsizetype position = 0;
+    QString program = NextExecWord(exec, position);
+    if (program == QLatin1String("env") || program.endsWith(QLatin1String("/env"))) {
+        do
+            program = NextExecWord(exec, position);
+        while (setting.match(program).hasMatch());
     }
-    // A quoted program: a backslash keeps the character after it.
-    QString program;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('"'))
-            return program;
-        if (c == QLatin1Char('\\') && i + 1 < text.size())
-            program += text.at(++i);
-        else
-            program += c;
-    }
-    return {};
+    return program;
 }
 
 QString FindXdgDefaultBrowser()

@@ -39,9 +39,6 @@ private:
 
 void HelpTopicsTest::init()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("the stand-in browser is a shell script");
-#endif
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     QVERIFY(QDir(folder_->path()).mkpath("work"));
@@ -71,7 +68,7 @@ void HelpTopicsTest::startsTheBrowserDetachedInTheWorkingDirectory()
                         "echo $$ > \"$0.pid\"\n"
                         "printf '%s\\n' \"$@\" > \"$0.args\"\n"
                         "pwd > \"$0.cwd\"\n"
-                        "exec sleep 5\n");
+                        "exec sleep 600\n");
     QVERIFY(QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("BROWSER", (browser + ":/nonexistent/second").toLocal8Bit());
 

@@ -175,6 +175,7 @@ void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
     // field stores its address.
     QWidget* log = Control<QWidget>(*window_, "log");
     QTRY_COMPARE(QApplication::focusWidget(), log);
+    ModalScript noDialogs({});
     for (const char* next : {"estartaddr", "bconvert", "log"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Control<QWidget>(*window_, next));

@@ -74,6 +74,10 @@ void XdgDefaultBrowserTest::programOfDesktopExec_data()
     QTest::newRow("escaped quote") << "\"/opt/a\\\"b\" %u" << "/opt/a\"b";
     QTest::newRow("unclosed quote") << "\"/opt/a %u" << "";
     QTest::newRow("empty") << "" << "";
+    QTest::newRow("snap") << "env BAMF_DESKTOP_FILE_HINT=/var/lib/snapd/desktop/applications/firefox_firefox.desktop "
+                             "/snap/bin/firefox %u"
+                          << "/snap/bin/firefox";
+    QTest::newRow("env by path") << "/usr/bin/env A=1 B_2=x \"/opt/my browser\" %u" << "/opt/my browser";
 }
 
 void XdgDefaultBrowserTest::programOfDesktopExec()

@@ -2,10 +2,12 @@
 # Starts the real zelto program on a virtual X display, waits for its
 # window "Zeltotape Conversion", checks that it opened at 660, 286 (there
 # is no window manager to move it) and ends it. Exit code 77 (skipped) when
-# xvfb-run is not installed.
+# xvfb-run or xwininfo is not installed.
 # Usage: zelto_under_xvfb.sh PATH-TO-ZELTO
 set -euo pipefail
-command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 77; }
+for tool in xvfb-run xwininfo; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
 export ZELTO=$1
 exec xvfb-run -a bash -c '
     set -euo pipefail
