@@ -42,6 +42,12 @@ std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumb
     return file;
 }
 
+bool IsSameFile(const std::string& path, const std::string& otherPath)
+{
+    std::error_code missing;
+    return std::filesystem::equivalent(NativePath(path), NativePath(otherPath), missing);
+}
+
 bool NativeFileSize(std::FILE* file, std::int64_t& size)
 {
 #ifdef _WIN32

@@ -14,6 +14,9 @@ enum class FileMode { Read, Write };
 // the system's error number on failure. A directory never opens.
 std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumber);
 
+// Whether both UTF-8 names lead to one existing file (through a link, say).
+bool IsSameFile(const std::string& path, const std::string& otherPath);
+
 // The size in bytes of an open file, which is left at its start. False when
 // the system cannot tell (a pipe, say).
 bool NativeFileSize(std::FILE* file, std::int64_t& size);

@@ -2,6 +2,7 @@
 
 #include "converttobinary.h"
 #include "converttopapertape.h"
+#include "nativefile.h"
 
 namespace zelto {
 
@@ -52,6 +53,11 @@ void ConvertSelection(const SelectionState& selection, Reporter& reporter)
     }
     if (selection.InputExtension == selection.OutputExtension) {
         reporter.ShowMessage("Input and output tyep should be different, nothing to convert");
+        return;
+    }
+    // Creating the output would empty the input before a byte of it is read.
+    if (IsSameFile(selection.InputFileName, selection.OutputFileName)) {
+        reporter.ShowMessage("Input and output are the same file, nothing to convert");
         return;
     }
     if (selection.InputExtension == PaperTape)

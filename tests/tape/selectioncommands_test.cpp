@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace zelto {
 namespace {
@@ -81,6 +83,20 @@ TEST_F(ConvertSelectionTest, NeedsDifferentTags)
         EXPECT_EQ(reporter.messages, Lines{"Input and output tyep should be different, nothing to convert"});
         EXPECT_TRUE(reporter.log.empty());
         EXPECT_FALSE(test::FileExists(selection.OutputFileName));
+    }
+}
+
+TEST_F(ConvertSelectionTest, RefusesAnOutputThatIsTheInputUnderAnotherName)
+{
+    for (const auto& [input, output, content] : {std::tuple{"a.bin", "a.pap", std::string("\x01\x02")},
+                                                 {"b.pap", "b.bin", std::string(";030200A90060010E\r\n;0000010001")}}) {
+        test::WriteFile(folder.Path(input), content);
+        std::filesystem::create_hard_link(folder.Path(input), folder.Path(output));
+        Choose(input, output);
+        ConvertSelection(selection, reporter);
+        EXPECT_EQ(reporter.messages, Lines{"Input and output are the same file, nothing to convert"});
+        EXPECT_TRUE(reporter.log.empty());
+        EXPECT_EQ(test::ReadFile(folder.Path(input)), content);
     }
 }
 
