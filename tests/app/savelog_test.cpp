@@ -3,18 +3,19 @@
 
 #include "logtimestamp.h"
 #include "modalscript.h"
-#include "savelog.h"
 #include "windowdriver.h"
 #include "zeltotestmain.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTest>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
-#include <stdexcept>
 
 using namespace zelto;
 using namespace zelto::test;
@@ -155,18 +156,31 @@ void SaveLogTest::logFileThatCannotBeCreatedShowsTheErrorDialog()
     QCOMPARE(about.text, QStringLiteral("ZELTO, V1.3"));
 }
 
+// Escape answers the error dialog as OK does: the program goes on.
 void SaveLogTest::fullDiskIsAFailureNotASave()
 {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         QSKIP("needs /dev/full");
-    // The dialog would add .txt to /dev/full, so the save itself is called.
-    const auto& log = *Control<QPlainTextEdit>(*window_, "log");
-    try {
-        SaveLog(log, QStringLiteral("/dev/full"));
-        QFAIL("a failed write passed for a save");
-    } catch (const std::runtime_error& failure) {
-        QCOMPARE(QString::fromUtf8(failure.what()), QStringLiteral("Error writing to file /dev/full"));
-    }
+    const QString path = Path("full.txt");
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    const QStringList logBefore = LogLines(*window_);
+    QString text;
+    const ModalScript::Step pressEscape = [&text](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        if (box == nullptr)
+            return false;
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+        return true;
+    };
+    ModalScript script({TypeFileName(path), pressEscape});
+    QVERIFY2(RunCommand(*window_, "Savelog1", script), qPrintable(script.Unexpected().join(", ")));
+    QCOMPARE(text, "Error writing to file " + path + ".\n\nPress OK to ignore and risk data corruption.\n"
+                                                    "Press Abort to kill the program.");
+    QCOMPARE(LogLines(*window_), logBefore);
+    MessageSeen about;
+    ModalScript stillWorking({PressOk(&about)});
+    QVERIFY(RunCommand(*window_, "About1", stillWorking));
 }
 
 ZELTO_TEST_MAIN(SaveLogTest)

@@ -454,9 +454,10 @@ void TfzeltoTest::fieldIsNotCheckedWhenTheWindowOrAMenuTakesTheKeyboard()
     QCOMPARE(LogAfterStart(), QStringList());
     QCOMPARE(field->text(), QStringLiteral("junk"));
 
+    // Leaving backwards counts as leaving.
     MessageSeen seen;
     ModalScript onLeaving({PressOk(&seen)});
-    QTest::keyClick(field, Qt::Key_Tab);
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
     QTRY_VERIFY(onLeaving.Finished());
     QCOMPARE(seen.text, QStringLiteral("Not a valid number, hex or decimal expected"));
 }
