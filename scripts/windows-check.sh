@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the engine, zeltoconv and their tests for Windows with MinGW-w64,
+# warnings as errors, and runs the tests under Wine: the Windows branches
+# of the file layer and of zeltoconv's arguments run for real. The window
+# is not built (Debian has no Qt for Windows).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh" g++-mingw-w64-x86-64-posix wine64
+
+build=$root/build/windows
+cmake -S "$root/scripts/windows" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build"
+
+export WINEDEBUG=-all WINEPREFIX=$build/wine
+for tests in zeltotape_tests zeltoconv_tests; do
+    echo "== $tests.exe under Wine"
+    /usr/lib/wine/wine64 "$build/$tests.exe" --gtest_brief=1
+done
+# Wine's server would linger for a while after the last program.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
