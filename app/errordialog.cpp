@@ -8,6 +8,10 @@
 
 namespace zelto {
 
+namespace {
+
+// The failure's message ending in a full stop, a blank line, then what the
+// buttons do.
 QString UnexpectedFailureText(const QString& message)
 {
     QString text = message;
@@ -16,6 +20,8 @@ QString UnexpectedFailureText(const QString& message)
     return text + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\n"
                                  "Press Abort to kill the program.");
 }
+
+}  // namespace
 
 void ShowUnexpectedFailure(const QString& message)
 {

@@ -4,10 +4,6 @@
 
 namespace zelto {
 
-// What the error dialog says about an unexpected failure: the failure's
-// message ending in a full stop, a blank line, then what the buttons do.
-QString UnexpectedFailureText(const QString& message);
-
 // The error dialog for a failure that no handler caught: caption "Zelto",
 // an error icon, buttons OK (the default; also Escape and closing) and
 // Abort. Returns when the user chose OK; Abort ends the program.

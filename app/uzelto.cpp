@@ -78,7 +78,12 @@ Tfzelto::Tfzelto(QWidget* parent)
     FormCreate();
 }
 
-Tfzelto::~Tfzelto() = default;
+Tfzelto::~Tfzelto()
+{
+    // The field loses the focus while the window's children are destroyed;
+    // by then there is no window left to store its address in.
+    ui->estartaddr->removeEventFilter(this);
+}
 
 void Tfzelto::ShowPictures()
 {
