@@ -95,6 +95,9 @@ bool OutputByteFile::Flush()
     const auto pending = static_cast<std::size_t>(cursor_ - buffer_.get());
     failed_ = std::fwrite(buffer_.get(), 1, pending, file_) != pending || std::fflush(file_) != 0;
     cursor_ = buffer_.get();
+    // No room left after a failure, so that every later write asks here.
+    if (failed_)
+        end_ = cursor_;
     return !failed_;
 }
 
