@@ -14,8 +14,13 @@ FileChooser::FileChooser(QWidget* parent, const QString& objectName, QFileDialog
     dialog_->setAcceptMode(mode);
     dialog_->setFileMode(QFileDialog::AnyFile);
     // The descriptions already name the extension; the patterns stay hidden.
-    dialog_->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
-                        QFileDialog::HideNameFilterDetails);
+    QFileDialog::Options options = QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails;
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+    // Qt's own dialog: a Linux desktop has no single system dialog, and the
+    // tests drive this one.
+    options |= QFileDialog::DontUseNativeDialog;
+#endif
+    dialog_->setOptions(options);
     dialog_->setNameFilters(nameFilters);
     dialog_->selectNameFilter(nameFilters.front());
     dialog_->setDefaultSuffix(defaultSuffix);
