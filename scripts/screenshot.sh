@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts the window on a virtual X display and saves a picture of it as
-# docs/zelto-window.png. Needs xvfb-run, xwininfo (x11-utils) and ImageMagick.
+# docs/zelto-window.png, installing what it needs (Xvfb, x11-utils, ImageMagick).
 # Usage: scripts/screenshot.sh [path to the zelto program]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 zelto=${1:-"$root/build/release/app/zelto"}
+"$root/scripts/deps.sh" imagemagick
 if [[ ! -x "$zelto" ]]; then
     "$root/scripts/build.sh" release -DZELTO_BUILD_TESTS=OFF
 fi

@@ -20,8 +20,16 @@ std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumb
     const std::filesystem::path native = NativePath(path);
     // Some systems open a directory for reading; it holds no bytes to convert.
     std::error_code ignored;
-    if (std::filesystem::is_directory(native, ignored)) {
+    const std::filesystem::file_status status = std::filesystem::status(native, ignored);
+    if (std::filesystem::is_directory(status)) {
         errorNumber = EISDIR;
+        return nullptr;
+    }
+    // A device is no file to convert from, and one like /dev/zero never
+    // ends; writing to one (/dev/null) stays possible.
+    if (mode == FileMode::Read &&
+        (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))) {
+        errorNumber = ENODEV;
         return nullptr;
     }
 #ifdef _WIN32

@@ -11,7 +11,8 @@ enum class FileMode { Read, Write };
 
 // Opens the file with the UTF-8 name path for binary reading, or creates or
 // truncates it for binary writing. Returns nullptr and sets errorNumber to
-// the system's error number on failure. A directory never opens.
+// the system's error number on failure. A directory never opens, nor a
+// device for reading.
 std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumber);
 
 // Whether both UTF-8 names lead to one existing file (through a link, say).

@@ -164,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "No continous start address in line 2", "\x01\x02\x03"},
         BadTape{"RecordCount", ";030200A90060010E\r\n;0000020002", "Error in number of records in papertape",
                 WorkedBytes},
+        BadTape{"LetterInEndChecksum", ";030200A90060010E\r\n;00000100G1", NonHex, WorkedBytes},
         BadTape{"EndChecksum", ";030200A90060010E\r\n;0000010002", "Checksum error in papertape", WorkedBytes},
         // The record count is checked before the checksum is read.
         BadTape{"RecordCountBeforeChecksum", ";030200A90060010E\r\n;000002", "Error in number of records in papertape",
@@ -174,7 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConvertToBinaryTest, TapeThatCannotBeOpenedCreatesNoOutput)
 {
     std::filesystem::create_directory(folder.Path("folder.pap"));
-    for (const std::string& input : {folder.Path("missing.pap"), folder.Path("folder.pap")}) {
+    std::vector<std::string> inputs{folder.Path("missing.pap"), folder.Path("folder.pap")};
+#ifdef __linux__
+    // An endless stream of skipped characters would never reach an end record.
+    std::filesystem::create_symlink("/dev/zero", folder.Path("zero.pap"));
+    inputs.push_back(folder.Path("zero.pap"));
+#endif
+    for (const std::string& input : inputs) {
         reporter = {};
         selection.InputFileName = input;
         ConvertToBinary(selection, reporter);
