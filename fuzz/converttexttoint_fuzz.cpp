@@ -5,6 +5,7 @@
 #include "converttexttoint.h"
 #include "recordingreporter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

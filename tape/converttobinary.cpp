@@ -42,10 +42,7 @@ public:
         BinFile.Close();
         if (!read)
             return;
-        Hex4T hex4{};
-        ConvertLongToHex(TapeStartAddr, hex4);
-        reporter_.AppendLog("Start address in " + selection_.InputFileName + " is " +
-                            std::string(hex4.begin(), hex4.end()));
+        reporter_.AppendLog("Start address in " + selection_.InputFileName + " is " + Hex4Text(TapeStartAddr));
         reporter_.AppendLog("Converting to binary finished");
     }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Hex digits of the paper tape format. Everything here is inline: the
 // converters call these once per character of a tape.
@@ -50,6 +51,14 @@ inline constexpr std::array<std::uint8_t, 256> DigitValue = [] {
 }();
 
 }  // namespace detail
+
+// The four digits of a 16-bit field as text, for the log lines.
+inline std::string Hex4Text(std::int32_t Number)
+{
+    Hex4T hex4{};
+    ConvertLongToHex(Number, hex4);
+    return std::string(hex4.begin(), hex4.end());
+}
 
 // Upper-case digits only: a lower-case letter is no hex digit on a tape.
 constexpr bool CheckHex(char HexChar)

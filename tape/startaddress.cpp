@@ -15,9 +15,7 @@ bool ApplyStartAddressText(SelectionState& selection, const std::string& text, R
         return false;
     }
     selection.StartAddr = Num;
-    Hex4T hex4{};
-    ConvertLongToHex(Num, hex4);
-    reporter.AppendLog("Start address set to $" + std::string(hex4.begin(), hex4.end()));
+    reporter.AppendLog("Start address set to $" + Hex4Text(Num));
     return true;
 }
 

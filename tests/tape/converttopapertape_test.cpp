@@ -190,10 +190,7 @@ TEST_P(WriterReaderRoundTrip, ReadsBackTheImage)
 
     EXPECT_TRUE(backReporter.messages.empty()) << backReporter.messages.front();
     EXPECT_EQ(ReadFile(back.OutputFileName), image);
-    Hex4T hex4{};
-    ConvertLongToHex(start, hex4);
-    EXPECT_EQ(backReporter.log, (Lines{"Start address in " + back.InputFileName + " is " +
-                                           std::string(hex4.begin(), hex4.end()),
+    EXPECT_EQ(backReporter.log, (Lines{"Start address in " + back.InputFileName + " is " + Hex4Text(start),
                                        "Converting to binary finished"}));
 }
 

@@ -7,13 +7,6 @@
 namespace zelto {
 namespace {
 
-std::string Digits(std::int32_t number)
-{
-    Hex4T hex4{};
-    ConvertLongToHex(number, hex4);
-    return std::string(hex4.begin(), hex4.end());
-}
-
 TEST(HexCoding, HexToCharUsesTheLowNibbleOnly)
 {
     EXPECT_EQ(HexToChar(0), '0');
@@ -38,11 +31,11 @@ TEST(HexCoding, ConvertToHexGivesBothDigits)
 
 TEST(HexCoding, ConvertLongToHexWritesSixteenBitsWithLeadingZeros)
 {
-    EXPECT_EQ(Digits(0x0200), "0200");
-    EXPECT_EQ(Digits(0x01FF), "01FF");
-    EXPECT_EQ(Digits(0), "0000");
-    EXPECT_EQ(Digits(0xFFFF), "FFFF");
-    EXPECT_EQ(Digits(0x12345), "2345");
+    EXPECT_EQ(Hex4Text(0x0200), "0200");
+    EXPECT_EQ(Hex4Text(0x01FF), "01FF");
+    EXPECT_EQ(Hex4Text(0), "0000");
+    EXPECT_EQ(Hex4Text(0xFFFF), "FFFF");
+    EXPECT_EQ(Hex4Text(0x12345), "2345");
 }
 
 TEST(HexCoding, CheckHexAcceptsUpperCaseDigitsOnly)
