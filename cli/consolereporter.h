@@ -17,15 +17,11 @@ public:
     {
         log_.flush();
         messages_ << text << std::endl;
-        messageShown_ = true;
     }
-
-    bool MessageShown() const { return messageShown_; }
 
 private:
     std::ostream& log_;
     std::ostream& messages_;
-    bool messageShown_ = false;
 };
 
 }  // namespace zelto

@@ -86,8 +86,7 @@ int Convert(const Arguments& arguments)
     zelto::SelectOutputFile(selection, arguments.files[1], reporter);
     if (arguments.start && !zelto::ApplyStartAddressText(selection, *arguments.start, reporter))
         return ExitUsage;
-    zelto::ConvertSelection(selection, reporter);
-    return reporter.MessageShown() ? ExitMessage : ExitFinished;
+    return zelto::ConvertSelection(selection, reporter).finished ? ExitFinished : ExitMessage;
 }
 
 int Run(const std::vector<std::string>& words)

@@ -29,15 +29,9 @@ const test::TempFolder& Folder()
     std::abort();
 }
 
-// The four digits at the end of "Start address in NAME is HHHH".
-std::int32_t ReportedStartAddress(const std::string& line)
+bool Accepted(const ConversionOutcome& outcome, const test::RecordingReporter& reporter)
 {
-    return static_cast<std::int32_t>(std::stoul(line.substr(line.size() - 4), nullptr, 16));
-}
-
-bool Accepted(const test::RecordingReporter& reporter, const char* finished)
-{
-    return reporter.messages.empty() && !reporter.log.empty() && reporter.log.back() == finished;
+    return outcome.finished && reporter.messages.empty();
 }
 
 }  // namespace
@@ -47,9 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SelectionState read{Folder().Path("in.pap"), "PAP", Folder().Path("out.bin"), "BIN", DefaultStartAddr};
     test::WriteFile(read.InputFileName, std::string(reinterpret_cast<const char*>(data), size));
     test::RecordingReporter reader;
-    ConvertToBinary(read, reader);
-    if (!Accepted(reader, "Converting to binary finished"))
+    const ConversionOutcome readOutcome = ConvertToBinary(read, reader);
+    if (!Accepted(readOutcome, reader))
         return 0;
+    if (!readOutcome.tapeStartAddr)
+        Fail("a tape read to its end has a start address");
 
     const std::string image = test::ReadFile(read.OutputFileName);
     if (image.empty() || static_cast<std::int64_t>(image.size()) > MaxPaperTapeImageSize)
@@ -58,20 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("an accepted tape logs the start address and the end");
 
     const SelectionState write{read.OutputFileName, "BIN", Folder().Path("again.pap"), "PAP",
-                               ReportedStartAddress(reader.log.front())};
+                               *readOutcome.tapeStartAddr};
     test::RecordingReporter writer;
-    ConvertToPaperTape(write, writer);
-    if (!Accepted(writer, "Converting to papertape finished"))
+    if (!Accepted(ConvertToPaperTape(write, writer), writer))
         Fail("the writer takes what the reader gave");
 
     const SelectionState back{write.OutputFileName, "PAP", Folder().Path("back.bin"), "BIN", DefaultStartAddr};
     test::RecordingReporter rereader;
-    ConvertToBinary(back, rereader);
-    if (!Accepted(rereader, "Converting to binary finished"))
+    const ConversionOutcome backOutcome = ConvertToBinary(back, rereader);
+    if (!Accepted(backOutcome, rereader))
         Fail("the reader takes what the writer wrote");
     if (test::ReadFile(back.OutputFileName) != image)
         Fail("the tape written again reads back to the same bytes");
-    if (ReportedStartAddress(rereader.log.front()) != write.StartAddr)
+    if (backOutcome.tapeStartAddr != write.StartAddr)
         Fail("the tape written again starts at the same address");
     return 0;
 }

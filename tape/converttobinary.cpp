@@ -29,21 +29,27 @@ public:
     {
     }
 
-    void Run()
+    ConversionOutcome Run()
     {
+        ConversionOutcome outcome;
         if (!OpenPaperTapeRead())
-            return;
+            return outcome;
         if (!OpenBinWrite()) {
             PaperTapeFile.Close();
-            return;
+            return outcome;
         }
-        const bool read = ReadRecords() && FlushBin();
+        const bool tapeRead = ReadRecords();
+        if (tapeRead)
+            outcome.tapeStartAddr = TapeStartAddr;
+        const bool read = tapeRead && FlushBin();
         PaperTapeFile.Close();
         BinFile.Close();
         if (!read)
-            return;
+            return outcome;
         reporter_.AppendLog("Start address in " + selection_.InputFileName + " is " + Hex4Text(TapeStartAddr));
         reporter_.AppendLog("Converting to binary finished");
+        outcome.finished = true;
+        return outcome;
     }
 
 private:
@@ -193,9 +199,9 @@ private:
 
 }  // namespace
 
-void ConvertToBinary(const SelectionState& selection, Reporter& reporter)
+ConversionOutcome ConvertToBinary(const SelectionState& selection, Reporter& reporter)
 {
-    PaperTapeReader(selection, reporter).Run();
+    return PaperTapeReader(selection, reporter).Run();
 }
 
 }  // namespace zelto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversionoutcome.h"
 #include "reporter.h"
 #include "selectionstate.h"
 
@@ -7,6 +8,6 @@ namespace zelto {
 
 // Checks the paper tape InputFileName record by record and writes the data
 // bytes it carries to OutputFileName. Logs the start address found in it.
-void ConvertToBinary(const SelectionState& selection, Reporter& reporter);
+ConversionOutcome ConvertToBinary(const SelectionState& selection, Reporter& reporter);
 
 }  // namespace zelto

@@ -40,20 +40,22 @@ public:
     {
     }
 
-    void Run()
+    ConversionOutcome Run()
     {
+        ConversionOutcome outcome;
         reporter_.AppendLog("Converting to papertape");
         if (!OpenBinRead())
-            return;
+            return outcome;
         if (!OpenPaperTapeWrite()) {
             BinFile.Close();
-            return;
+            return outcome;
         }
-        const bool written = WriteTape() && FlushPaperTape();
+        outcome.finished = WriteTape() && FlushPaperTape();
         PaperTapeFile.Close();
         BinFile.Close();
-        if (written)
+        if (outcome.finished)
             reporter_.AppendLog("Converting to papertape finished");
+        return outcome;
     }
 
 private:
@@ -167,9 +169,9 @@ private:
 
 }  // namespace
 
-void ConvertToPaperTape(const SelectionState& selection, Reporter& reporter)
+ConversionOutcome ConvertToPaperTape(const SelectionState& selection, Reporter& reporter)
 {
-    PaperTapeWriter(selection, reporter).Run();
+    return PaperTapeWriter(selection, reporter).Run();
 }
 
 }  // namespace zelto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversionoutcome.h"
 #include "reporter.h"
 #include "selectionstate.h"
 
@@ -13,6 +14,6 @@ inline constexpr std::int64_t MaxPaperTapeImageSize = 65535 * 24;
 // Writes the binary image InputFileName as a paper tape to OutputFileName,
 // numbering the records from StartAddr. Progress goes to the log, each
 // failure to one message.
-void ConvertToPaperTape(const SelectionState& selection, Reporter& reporter);
+ConversionOutcome ConvertToPaperTape(const SelectionState& selection, Reporter& reporter);
 
 }  // namespace zelto

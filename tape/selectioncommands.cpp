@@ -45,25 +45,24 @@ void SelectOutputFile(SelectionState& selection, const std::string& path, Report
     reporter.AppendLog(std::string("Output type set to ") + TypeName(selection.OutputExtension));
 }
 
-void ConvertSelection(const SelectionState& selection, Reporter& reporter)
+ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& reporter)
 {
     if (selection.InputExtension.empty() || selection.OutputExtension.empty()) {
         reporter.ShowMessage("Please select input and output files");
-        return;
+        return {};
     }
     if (selection.InputExtension == selection.OutputExtension) {
         reporter.ShowMessage("Input and output tyep should be different, nothing to convert");
-        return;
+        return {};
     }
     // Creating the output would empty the input before a byte of it is read.
     if (IsSameFile(selection.InputFileName, selection.OutputFileName)) {
         reporter.ShowMessage("Input and output are the same file, nothing to convert");
-        return;
+        return {};
     }
     if (selection.InputExtension == PaperTape)
-        ConvertToBinary(selection, reporter);
-    else
-        ConvertToPaperTape(selection, reporter);
+        return ConvertToBinary(selection, reporter);
+    return ConvertToPaperTape(selection, reporter);
 }
 
 }  // namespace zelto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversionoutcome.h"
 #include "reporter.h"
 #include "selectionstate.h"
 
@@ -17,6 +18,6 @@ void SelectOutputFile(SelectionState& selection, const std::string& path, Report
 
 // Convert: checks the selection, then runs the conversion that the input's
 // type tag asks for.
-void ConvertSelection(const SelectionState& selection, Reporter& reporter);
+ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& reporter);
 
 }  // namespace zelto

@@ -51,7 +51,7 @@ protected:
     std::string Convert(const std::string& tape)
     {
         WriteFile(selection.InputFileName, tape);
-        ConvertToBinary(selection, reporter);
+        outcome = ConvertToBinary(selection, reporter);
         return ReadFile(selection.OutputFileName);
     }
 
@@ -61,6 +61,7 @@ protected:
                 "Converting to binary finished"};
     }
 
+    ConversionOutcome outcome;
 };
 
 TEST_F(ConvertToBinaryTest, ReadsTheWorkedExample)
@@ -68,6 +69,8 @@ TEST_F(ConvertToBinaryTest, ReadsTheWorkedExample)
     EXPECT_EQ(Convert(WorkedExample), WorkedBytes);
     EXPECT_EQ(reporter.log, FinishedLog("0200"));
     EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.tapeStartAddr, 0x0200);
 }
 
 TEST_F(ConvertToBinaryTest, SkipsNoiseBetweenAnyTwoCharacters)
@@ -94,6 +97,7 @@ TEST_F(ConvertToBinaryTest, AddressesRunOnFromZeroPastTheTop)
     const std::string tape = Record(0xFFF0, std::string(24, '\0')) + Record(0x0008, std::string(6, '\0')) + ";0000020002";
     EXPECT_EQ(Convert(tape), std::string(30, '\0'));
     EXPECT_EQ(reporter.log, FinishedLog("FFF0"));
+    EXPECT_EQ(outcome.tapeStartAddr, 0xFFF0);
 }
 
 TEST_F(ConvertToBinaryTest, LongRecordsWhoseSumPassesSixteenBitsAreAccepted)
@@ -126,6 +130,8 @@ TEST_P(ConvertToBinaryFailure, ShowsOneMessageAndKeepsWhatWasWritten)
     EXPECT_EQ(Convert(bad.tape), bad.output);
     EXPECT_EQ(reporter.messages, Lines{Expand(bad.message, selection.InputFileName)});
     EXPECT_TRUE(reporter.log.empty());
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_FALSE(outcome.tapeStartAddr);
     EXPECT_EQ(ReadFile(selection.InputFileName), bad.tape);
 }
 
@@ -221,8 +227,9 @@ TEST_F(ConvertToBinaryTest, FullDiskIsAWriteErrorAndNeverFinishes)
         reporter = {};
         WriteFile(selection.InputFileName, input);
         selection.OutputFileName = "/dev/full";
-        ConvertToBinary(selection, reporter);
+        outcome = ConvertToBinary(selection, reporter);
         EXPECT_EQ(reporter.messages, Lines{"Error writing to file /dev/full"});
+        EXPECT_FALSE(outcome.finished);
         EXPECT_TRUE(reporter.log.empty());
         EXPECT_EQ(ReadFile(selection.InputFileName), input);
     }

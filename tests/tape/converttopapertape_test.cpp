@@ -34,10 +34,11 @@ protected:
     {
         WriteFile(selection.InputFileName, image);
         selection.StartAddr = startAddr;
-        ConvertToPaperTape(selection, reporter);
+        outcome = ConvertToPaperTape(selection, reporter);
         return ReadFile(selection.OutputFileName);
     }
 
+    ConversionOutcome outcome;
 };
 
 TEST_F(ConvertToPaperTapeTest, WritesTheWorkedExample)
@@ -45,6 +46,8 @@ TEST_F(ConvertToPaperTapeTest, WritesTheWorkedExample)
     EXPECT_EQ(Convert("\xA9\x00\x60"s), ";030200A90060010E\r\n;0000010001");
     EXPECT_EQ(reporter.log, ConvertedLog);
     EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_FALSE(outcome.tapeStartAddr);
 }
 
 TEST_F(ConvertToPaperTapeTest, FillsRecordsWithTwentyFourBytes)
@@ -75,6 +78,7 @@ TEST_F(ConvertToPaperTapeTest, ConvertingTwiceGivesTheSameTape)
 TEST_F(ConvertToPaperTapeTest, EmptyImageLeavesAnEmptyTape)
 {
     EXPECT_EQ(Convert(""), "");
+    EXPECT_FALSE(outcome.finished);
     EXPECT_EQ(reporter.messages, Lines{"Empty  BIN file, nothing to convert"});
     EXPECT_EQ(reporter.log, StartedLog);
 }

@@ -64,7 +64,7 @@ protected:
 TEST_F(ConvertSelectionTest, NeedsBothFilesWithATag)
 {
     const Lines message{"Please select input and output files"};
-    ConvertSelection(selection, reporter);
+    EXPECT_FALSE(ConvertSelection(selection, reporter).finished);
     EXPECT_EQ(reporter.messages, message);
     Choose("a.bin", "b");
     ConvertSelection(selection, reporter);
@@ -79,7 +79,7 @@ TEST_F(ConvertSelectionTest, NeedsDifferentTags)
     for (const char* output : {"b.bin", "b.BIN"}) {
         Choose("a.bin", output);
         test::WriteFile(selection.InputFileName, "\x01");
-        ConvertSelection(selection, reporter);
+        EXPECT_FALSE(ConvertSelection(selection, reporter).finished);
         EXPECT_EQ(reporter.messages, Lines{"Input and output tyep should be different, nothing to convert"});
         EXPECT_TRUE(reporter.log.empty());
         EXPECT_FALSE(test::FileExists(selection.OutputFileName));
@@ -93,7 +93,7 @@ TEST_F(ConvertSelectionTest, RefusesAnOutputThatIsTheInputUnderAnotherName)
         test::WriteFile(folder.Path(input), content);
         std::filesystem::create_hard_link(folder.Path(input), folder.Path(output));
         Choose(input, output);
-        ConvertSelection(selection, reporter);
+        EXPECT_FALSE(ConvertSelection(selection, reporter).finished);
         EXPECT_EQ(reporter.messages, Lines{"Input and output are the same file, nothing to convert"});
         EXPECT_TRUE(reporter.log.empty());
         EXPECT_EQ(test::ReadFile(folder.Path(input)), content);
@@ -104,12 +104,14 @@ TEST_F(ConvertSelectionTest, OnlyTheInputTagChoosesTheDirection)
 {
     Choose("prog.pap", "prog.txt");
     test::WriteFile(selection.InputFileName, ";030200A90060010E\r\n;0000010001");
-    ConvertSelection(selection, reporter);
+    const ConversionOutcome read = ConvertSelection(selection, reporter);
+    EXPECT_TRUE(read.finished);
+    EXPECT_EQ(read.tapeStartAddr, 0x0200);
     EXPECT_EQ(test::ReadFile(selection.OutputFileName), std::string("\xA9\x00\x60", 3));
 
     Choose("prog.dat", "prog.pap");
     test::WriteFile(selection.InputFileName, std::string("\xA9\x00\x60", 3));
-    ConvertSelection(selection, reporter);
+    EXPECT_TRUE(ConvertSelection(selection, reporter).finished);
     EXPECT_EQ(test::ReadFile(selection.OutputFileName), ";030200A90060010E\r\n;0000010001");
     EXPECT_EQ(reporter.log, (Lines{"Converting to papertape", "Converting to papertape finished"}));
 }
