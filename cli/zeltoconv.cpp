@@ -4,6 +4,7 @@
 
 #include "commandlinewords.h"
 #include "consolereporter.h"
+#include "decimalstartnote.h"
 #include "startaddress.h"
 #include "selectioncommands.h"
 #include "version.h"
@@ -21,15 +22,18 @@ constexpr int ExitMessage = 1;
 constexpr int ExitUsage = 2;
 
 constexpr const char* UsageText =
-    "Usage: zeltoconv [--start ADDR] INPUT OUTPUT\n"
+    "Usage: zeltoconv [--start ADDR] [--] INPUT OUTPUT\n"
     "       zeltoconv --help | --version\n"
     "\n"
     "Converts a binary image to KIM-1 paper tape, or a paper tape (.pap) back\n"
     "to a binary image. The direction follows INPUT's extension: .pap reads a\n"
     "tape, anything else writes one. INPUT and OUTPUT need different extensions.\n"
     "\n"
-    "  --start ADDR  address of the image's first byte when writing a tape:\n"
-    "                $0200, 0x200, x200, 512, &1000 or %1000000000 (default $0200)\n"
+    "  --start ADDR, --start=ADDR\n"
+    "                address of the image's first byte when writing a tape:\n"
+    "                $0200, 0x200, x200, 512, &1000 or %1000000000 (default $0200);\n"
+    "                without a prefix it is decimal, so 0300 is $012C\n"
+    "  --            ends the options, for an INPUT or OUTPUT that begins with -\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
@@ -84,8 +88,12 @@ int Convert(const Arguments& arguments)
     zelto::ConsoleReporter reporter(std::cout, std::cerr);
     zelto::SelectInputFile(selection, arguments.files[0], reporter);
     zelto::SelectOutputFile(selection, arguments.files[1], reporter);
-    if (arguments.start && !zelto::ApplyStartAddressText(selection, *arguments.start, reporter))
-        return ExitUsage;
+    if (arguments.start) {
+        if (!zelto::ApplyStartAddressText(selection, *arguments.start, reporter))
+            return ExitUsage;
+        if (const auto note = zelto::DecimalStartNote(*arguments.start, selection.StartAddr))
+            std::cerr << *note << '\n';
+    }
     return zelto::ConvertSelection(selection, reporter).finished ? ExitFinished : ExitMessage;
 }
 

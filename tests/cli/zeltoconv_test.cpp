@@ -122,7 +122,9 @@ TEST_F(ZeltoconvTest, UsageAndInformation)
 {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: zeltoconv [--start ADDR] INPUT OUTPUT"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: zeltoconv [--start ADDR] [--] INPUT OUTPUT"), std::string::npos);
+    EXPECT_NE(help.out.find("--start=ADDR"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  --            ends the options"), std::string::npos);
 
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -135,6 +137,38 @@ TEST_F(ZeltoconvTest, UsageAndInformation)
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("Usage:"), std::string::npos);
+    }
+}
+
+// A leading zero does not make a number hex; the note says so and changes
+// nothing else: the same log, tape and exit status.
+TEST_F(ZeltoconvTest, DecimalStartWithLeadingZeroGetsOneNote)
+{
+    WriteFile(folder.Path("a.bin"), WorkedBytes);
+    const struct {
+        const char* start;
+        const char* address;
+        std::string note;
+    } cases[] = {
+        {"0300", "012C", "zeltoconv: note: 0300 is decimal, $012C; write $0300 for hex\n"},
+        {" +010", "000A", "zeltoconv: note: 010 is decimal, $000A; write $010 for hex\n"},
+        {"0009", "0009", ""},    // both readings are the same address
+        {"065535", "FFFF", ""},  // the hex reading is out of range
+        {"300", "012C", ""},
+        {"$0300", "0300", ""},
+        {"0x0300", "0300", ""},
+        {"0", "0000", ""},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run({"--start", c.start, "a.bin", "a.pap"});
+        EXPECT_EQ(result.status, 0) << c.start;
+        EXPECT_EQ(result.err, c.note) << c.start;
+        EXPECT_EQ(result.out, "Input file is a.bin\nInput type set to Binary\nOutput filea.pap\n"
+                              "Output type set to Papertape\nStart address set to $" +
+                                  std::string(c.address) +
+                                  "\nConverting to papertape\nConverting to papertape finished\n")
+            << c.start;
+        EXPECT_EQ(ReadFile(folder.Path("a.pap")).substr(3, 4), c.address) << c.start;
     }
 }
 
