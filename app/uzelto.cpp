@@ -5,12 +5,14 @@
 #include "startaddress.h"
 #include "defaultbrowser.h"
 #include "endprogram.h"
+#include "helppage.h"
 #include "logtimestamp.h"
 #include "messagebox.h"
 #include "savelog.h"
 #include "selectioncommands.h"
 #include "startdetached.h"
 #include "version.h"
+#include "windowplacement.h"
 #include "windowfont.h"
 
 #include <QApplication>
@@ -18,6 +20,9 @@
 #include <QFocusEvent>
 #include <QKeySequence>
 #include <QLayout>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
 
 static void InitWindowResources()
 {
@@ -29,6 +34,12 @@ static void InitWindowResources()
 namespace zelto {
 
 namespace {
+
+// Images are often named .img, .o65 or .rom.
+QString AllFilesFilter()
+{
+    return NameFilter(QStringLiteral("All files"), QStringLiteral("*"));
+}
 
 // Focus moving to another control of the window, as opposed to the window
 // losing activation or a menu or popup taking the keyboard for a while.
@@ -46,12 +57,14 @@ Tfzelto::Tfzelto(QWidget* parent)
       OpenFile(this, QStringLiteral("OpenFile"), QFileDialog::AcceptOpen,
                QStringLiteral("Open existing file"),
                {NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin")),
-                NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap"))},
+                NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap")),
+                AllFilesFilter()},
                QStringLiteral("bin")),
       SaveFile(this, QStringLiteral("SaveFile"), QFileDialog::AcceptSave,
                QStringLiteral("Save file as"),
                {NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap")),
-                NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin"))},
+                NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin")),
+                AllFilesFilter()},
                QStringLiteral("pap")),
       SaveLogfile(this, QStringLiteral("SaveLogfile"), QFileDialog::AcceptSave,
                   QStringLiteral("Save file as"),
@@ -67,7 +80,9 @@ Tfzelto::Tfzelto(QWidget* parent)
         label->resize(label->sizeHint().expandedTo(label->size()));
     ShowPictures();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
     move(property("windowPosition").toPoint());
+    FitOnScreen();
     ui->Open1->setShortcuts(QKeySequence::Open);
     ui->Save1->setShortcuts(QKeySequence::Save);
     ui->Exit1->setShortcuts(QKeySequence::Quit);
@@ -90,6 +105,29 @@ void Tfzelto::ShowPictures()
     for (QLabel* picture : {ui->microkim, ui->kim1}) {
         picture->setPixmap(picture->pixmap().scaled(picture->size(), Qt::KeepAspectRatio,
                                                     Qt::SmoothTransformation));
+    }
+}
+
+void Tfzelto::FitOnScreen()
+{
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QPoint place = PlaceOnScreen(frame, screen->availableGeometry());
+    if (place != frame.topLeft())
+        move(place);
+}
+
+void Tfzelto::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The window manager's frame is known only once the window is shown.
+    if (!event->spontaneous() && !shownBefore_) {
+        shownBefore_ = true;
+        QTimer::singleShot(0, this, &Tfzelto::FitOnScreen);
     }
 }
 
@@ -170,7 +208,11 @@ void Tfzelto::Exit1Click()
 
 void Tfzelto::HelpTopics1Click()
 {
-    StartDetached(FindDefaultBrowser(), {QStringLiteral("zeltohelp.html")}, QDir::currentPath());
+    // An absolute path: a browser that is already running resolves a
+    // relative name against its own folder.
+    StartDetached(FindDefaultBrowser(),
+                  {HelpPagePath(QDir::currentPath(), QCoreApplication::applicationDirPath())},
+                  QDir::currentPath());
 }
 
 void Tfzelto::About1Click()

@@ -31,10 +31,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ShowPictures();
     void ConnectCommands();
+    // Moves the window as far as needed to lie wholly on its screen.
+    void FitOnScreen();
 
     void FormCreate();
     void Open1Click();
@@ -51,6 +54,7 @@ private:
     FileChooser OpenFile;
     FileChooser SaveFile;
     FileChooser SaveLogfile;
+    bool shownBefore_ = false;
 };
 
 }  // namespace zelto

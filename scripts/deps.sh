@@ -8,7 +8,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-utils
+    xvfb xauth x11-utils xdotool
     clang libclang-rt-14-dev
     "$@"
 )

@@ -18,8 +18,11 @@ for file in usr/bin/zelto usr/bin/zeltoconv usr/share/zelto/zeltohelp.html usr/s
     usr/share/icons/hicolor/256x256/apps/zelto.png; do
     [[ -f "$prefix/$file" ]] || { echo "package: $file is missing" >&2; exit 1; }
 done
-grep -qx 'Path=/usr/share/zelto' "$prefix/usr/share/applications/zelto.desktop" ||
-    { echo "package: the desktop entry does not start in the help page's folder" >&2; exit 1; }
+# The file dialogs start in the folder the program was started in: the user's own.
+if grep -q '^Path=' "$prefix/usr/share/applications/zelto.desktop"; then
+    echo "package: the desktop entry starts the program in a folder of its own" >&2
+    exit 1
+fi
 
 printf '\xA9\x00\x60' >"$prefix/prog.bin"
 "$prefix/usr/bin/zeltoconv" "$prefix/prog.bin" "$prefix/prog.pap" >/dev/null
@@ -30,6 +33,11 @@ if ldd "$prefix/usr/bin/zelto" | grep 'not found'; then
     exit 1
 fi
 echo "Installed into a clean folder and converted a tape with the packaged zeltoconv"
+# Help, pressed in the packaged window started from an empty folder, finds
+# the page installed beside the program's prefix.
+"$root/tests/app/zelto_under_xvfb.sh" "$prefix/usr/bin/zelto" 1280x800 660,286 \
+    "$prefix/usr/share/zelto/zeltohelp.html" >/dev/null
+echo "Help in the packaged window opens $prefix/usr/share/zelto/zeltohelp.html"
 
 # The dependencies must be resolvable from Debian's archive alone.
 apt-get install --simulate --no-install-recommends "$deb" >/dev/null

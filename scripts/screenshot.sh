@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the window on a virtual X display and saves a picture of it as
 # docs/zelto-window.png, installing what it needs (Xvfb, x11-utils, ImageMagick).
+# SCREEN=1024x600 sets the display's size; SCREEN_OUT=file.png also saves the
+# whole screen, to see where the window opened.
 # Usage: scripts/screenshot.sh [path to the zelto program]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,8 +17,8 @@ for tool in xvfb-run xwininfo "$import"; do
     command -v "$tool" >/dev/null || { echo "screenshot: $tool not found" >&2; exit 1; }
 done
 mkdir -p "$root/docs"
-export ZELTO=$zelto IMPORT=$import OUT="$root/docs/zelto-window.png"
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+export ZELTO=$zelto IMPORT=$import OUT="$root/docs/zelto-window.png" SCREEN_OUT=${SCREEN_OUT:-}
+xvfb-run -a -s "-screen 0 ${SCREEN:-1280x800}x24" bash -c '
     set -euo pipefail
     QT_QPA_PLATFORM=xcb "$ZELTO" &
     pid=$!
@@ -29,5 +31,6 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     [[ -n "${id:-}" ]] || { echo "screenshot: the window did not appear" >&2; exit 1; }
     sleep 1
     "$IMPORT" -window "$id" "$OUT"
+    [[ -z "$SCREEN_OUT" ]] || "$IMPORT" -window root "$SCREEN_OUT"
 '
 echo "Wrote $OUT"

@@ -1,6 +1,6 @@
 // Help > Help Topics: the browser starts on its own in the working
-// directory with "zeltohelp.html"; a missing or broken browser reaches the
-// error dialog.
+// directory with the help page's absolute path; a missing or broken browser
+// reaches the error dialog.
 
 #include "modalscript.h"
 #include "windowdriver.h"
@@ -71,11 +71,13 @@ void HelpTopicsTest::startsTheBrowserDetachedInTheWorkingDirectory()
                         "exec sleep 600\n");
     QVERIFY(QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     qputenv("BROWSER", (browser + ":/nonexistent/second").toLocal8Bit());
+    WriteBytes(Path("work/zeltohelp.html"), "<html></html>");
 
     ModalScript noDialogs({});
     QVERIFY2(RunCommand(*window_, "HelpTopics1", noDialogs), qPrintable(noDialogs.Unexpected().join(", ")));
     QTRY_VERIFY(QFile::exists(browser + ".cwd") && !ReadBytes(browser + ".cwd").isEmpty());
-    QCOMPARE(ReadBytes(browser + ".args"), QByteArray("zeltohelp.html\n"));
+    // A browser that is already running would resolve a bare name against its own folder.
+    QCOMPARE(QString::fromLocal8Bit(ReadBytes(browser + ".args")), Path("work/zeltohelp.html") + "\n");
     QCOMPARE(QString::fromLocal8Bit(ReadBytes(browser + ".cwd")).trimmed(), Path("work"));
 
     // The handler returned while the browser still runs.

@@ -293,10 +293,10 @@ void TfzeltoTest::fileDialogs_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("proposedAgain");
     QTest::newRow("Open") << "Open1" << "OpenFile" << "Open existing file"
-                          << QStringList({"Binary file (.BIN) (*.bin)", "Papertape file (.PAP) (*.pap)"})
+                          << QStringList({"Binary file (.BIN) (*.bin)", "Papertape file (.PAP) (*.pap)", "All files (*)"})
                           << "bin" << "chosen.bin";
     QTest::newRow("Save") << "Save1" << "SaveFile" << "Save file as"
-                          << QStringList({"Papertape file (.PAP) (*.pap)", "Binary file (.BIN) (*.bin)"})
+                          << QStringList({"Papertape file (.PAP) (*.pap)", "Binary file (.BIN) (*.bin)", "All files (*)"})
                           << "pap" << "chosen.pap";
     // With no input chosen, Save log proposes ".txt" every time.
     QTest::newRow("Save log") << "Savelog1" << "SaveLogfile" << "Save file as"
