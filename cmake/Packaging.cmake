@@ -3,7 +3,8 @@ set(CPACK_PACKAGE_NAME zelto)
 set(CPACK_PACKAGE_VENDOR "Zelto developers")
 set(CPACK_PACKAGE_CONTACT "Zelto developers <zelto@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "KIM-1 paper tape converter")
-set(CPACK_PACKAGE_DESCRIPTION
+# One text: set() would join the lines into a list, with a ";" before each.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Converts binary memory images for the KIM-1 single-board computer into the\n"
     "KIM-1 paper tape format and back, checking every record. A window (zelto)\n"
     "and a command-line converter (zeltoconv).")
@@ -12,4 +13,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+include(${CMAKE_CURRENT_LIST_DIR}/DebianCopyright.cmake)
 include(CPack)

@@ -33,5 +33,7 @@ for target in papertapereader:papertape converttexttoint:number; do
         echo "fuzz: $name failed; the input is in build/fuzz-crashes" >&2
         exit 1
     }
-    grep -E 'stat::number_of_executed_units|stat::new_units_added' "$scratch/$name.log"
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/$name.log")
+    found=$(sed -n 's/^stat::new_units_added: *//p' "$scratch/$name.log")
+    echo "fuzz $name: $runs runs in $seconds s, $found new inputs, no failure"
 done

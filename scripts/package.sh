@@ -10,14 +10,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 deb=$(ls "$root"/build/package/zelto_*.deb)
 echo "Built $deb"
 dpkg-deb --field "$deb" Package Version Depends
+if dpkg-deb --field "$deb" Description | grep -q '^ ;'; then
+    echo "package: a line of the description begins with ;" >&2
+    exit 1
+fi
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 dpkg-deb -x "$deb" "$prefix"
 for file in usr/bin/zelto usr/bin/zeltoconv usr/share/zelto/zeltohelp.html usr/share/applications/zelto.desktop \
-    usr/share/icons/hicolor/256x256/apps/zelto.png; do
+    usr/share/icons/hicolor/256x256/apps/zelto.png usr/share/doc/zelto/copyright; do
     [[ -f "$prefix/$file" ]] || { echo "package: $file is missing" >&2; exit 1; }
 done
+grep -q '^License: Expat$' "$prefix/usr/share/doc/zelto/copyright" ||
+    { echo "package: the copyright file names no licence" >&2; exit 1; }
 # The file dialogs start in the folder the program was started in: the user's own.
 if grep -q '^Path=' "$prefix/usr/share/applications/zelto.desktop"; then
     echo "package: the desktop entry starts the program in a folder of its own" >&2

@@ -2,37 +2,57 @@
 # Installs what is missing, builds everything with warnings as errors and
 # runs every test headless; then the engine tests once more under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a short fuzzing run, and
-# the engine tests built for Windows under Wine.
+# the engine tests built for Windows under Wine. Every stage runs even when
+# an earlier one failed; the summary at the end names each one's result.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 summary=$(mktemp)
-trap 'rm -f "$summary"' EXIT
+output=$(mktemp)
+trap 'rm -f "$summary" "$output"' EXIT
+failed=0
 
-# Runs ctest and keeps its closing line for the summary at the end.
-run_ctest() {
-    ctest "$@" --output-on-failure -j "$jobs" | tee -a "$summary.out"
-    grep -E 'tests passed, [0-9]+ tests failed out of' "$summary.out" | tail -n 1 >>"$summary"
-    rm -f "$summary.out"
+# Runs one stage, showing its output, and keeps for the summary the lines
+# of it that match pattern, or that it failed.
+stage() {
+    local title=$1 pattern=$2
+    shift 2
+    echo "== $title"
+    local status=0
+    "$@" 2>&1 | tee "$output" || status=$?
+    {
+        echo "$title:"
+        grep -E "$pattern" "$output" | sed 's/^/    /' || true
+        if ((status != 0)); then
+            echo "    FAILED (exit status $status)"
+        fi
+    } >>"$summary"
+    ((status == 0)) || failed=1
+}
+
+# Chained with &&: set -e does not hold inside a stage, which runs in a test.
+build_and_test() {
+    local name=$1
+    shift
+    "$root/scripts/build.sh" "$name" -DZELTO_WARNINGS_AS_ERRORS=ON "$@" &&
+        ctest --test-dir "$root/build/$name" --output-on-failure -j "$jobs"
+}
+
+sanitized() {
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 build_and_test "$@"
 }
 
 "$root/scripts/deps.sh"
 
-echo "== Build and test"
-"$root/scripts/build.sh" test -DZELTO_WARNINGS_AS_ERRORS=ON -DZELTO_BUILD_BENCH=ON
-run_ctest --test-dir "$root/build/test"
+ctest_result='tests passed, [0-9]+ tests failed out of'
+stage "Build and run every test" "$ctest_result" build_and_test test -DZELTO_BUILD_BENCH=ON
+stage "Engine and converter tests under AddressSanitizer and UndefinedBehaviorSanitizer" "$ctest_result" \
+    sanitized sanitize -DZELTO_BUILD_GUI=OFF -DZELTO_SANITIZE=ON
+stage "Fuzz the tape reader and the number parser, 30 s each" '^fuzz' "$root/scripts/fuzz.sh" 30
+stage "The engine and zeltoconv built for Windows, their tests under Wine" '^Windows' \
+    "$root/scripts/windows-check.sh"
 
-echo "== Engine and converter tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-"$root/scripts/build.sh" sanitize -DZELTO_WARNINGS_AS_ERRORS=ON -DZELTO_BUILD_GUI=OFF -DZELTO_SANITIZE=ON
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_ctest --test-dir "$root/build/sanitize"
-
-echo "== Fuzz the tape reader and the number parser, 30 s each"
-"$root/scripts/fuzz.sh" 30
-
-echo "== The engine and zeltoconv built for Windows, their tests under Wine"
-"$root/scripts/windows-check.sh"
-
-echo "== Summary: all tests, then the engine and converter tests under the sanitizers"
+echo "== Summary"
 cat "$summary"
+exit "$failed"

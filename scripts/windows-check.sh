@@ -15,7 +15,8 @@ cmake --build "$build"
 export WINEDEBUG=-all WINEPREFIX=$build/wine
 for tests in zeltotape_tests zeltoconv_tests; do
     echo "== $tests.exe under Wine"
-    /usr/lib/wine/wine64 "$build/$tests.exe" --gtest_brief=1
+    /usr/lib/wine/wine64 "$build/$tests.exe" --gtest_brief=1 | tee "$build/$tests.out"
+    echo "Windows: $tests.exe under Wine: $(grep -E '^\[  PASSED  \]' "$build/$tests.out" | sed 's/^\[  PASSED  \] *//' | tr -d '\r')"
 done
 # Wine's server would linger for a while after the last program.
 /usr/lib/wine/wineserver -k 2>/dev/null || true

@@ -172,7 +172,7 @@ TEST_F(ZeltoconvTest, DecimalStartWithLeadingZeroGetsOneNote)
     }
 }
 
-TEST_F(ZeltoconvTest, RejectedStartAddressExitsWithTwoBeforeConverting)
+TEST_F(ZeltoconvTest, RejectedStartExitsWithTwoBeforeConverting)
 {
     WriteFile(folder.Path("a.bin"), WorkedBytes);
     for (const auto& [text, message] : {std::pair{"$10000", "Number out of range, maximum 65535\n"},

@@ -86,7 +86,7 @@ TEST_F(ConvertToBinaryTest, NothingAfterTheEndRecordIsRead)
     EXPECT_EQ(reporter.log, FinishedLog("0200"));
 }
 
-TEST_F(ConvertToBinaryTest, TapeWithOnlyTheEndRecordGivesAnEmptyImage)
+TEST_F(ConvertToBinaryTest, EndRecordAloneGivesAnEmptyImage)
 {
     EXPECT_EQ(Convert(";0000000000"), "");
     EXPECT_EQ(reporter.log, FinishedLog("0000"));
@@ -100,7 +100,7 @@ TEST_F(ConvertToBinaryTest, AddressesRunOnFromZeroPastTheTop)
     EXPECT_EQ(outcome.tapeStartAddr, 0xFFF0);
 }
 
-TEST_F(ConvertToBinaryTest, LongRecordsWhoseSumPassesSixteenBitsAreAccepted)
+TEST_F(ConvertToBinaryTest, SumsPastSixteenBitsAreAccepted)
 {
     const std::string data(255, '\xFF');
     const std::string tape = Record(0xFF00, data) + Record(0xFFFF, data) + ";0000020002";
@@ -122,9 +122,10 @@ std::string Expand(std::string text, const std::string& path)
     return text;
 }
 
-class ConvertToBinaryFailure : public ConvertToBinaryTest, public ::testing::WithParamInterface<BadTape> {};
+class BrokenTape : public ConvertToBinaryTest, public ::testing::WithParamInterface<BadTape> {};
 
-TEST_P(ConvertToBinaryFailure, ShowsOneMessageAndKeepsWhatWasWritten)
+// One message, and the output keeps what was written before it.
+TEST_P(BrokenTape, ShowsOneMessage)
 {
     const BadTape& bad = GetParam();
     EXPECT_EQ(Convert(bad.tape), bad.output);
@@ -139,7 +140,7 @@ const std::string ReadError = "Error reading or invalid character in file %s";
 const std::string NonHex = "Invalid non-hex character in file %s";
 
 INSTANTIATE_TEST_SUITE_P(
-    Tapes, ConvertToBinaryFailure,
+    Tapes, BrokenTape,
     ::testing::Values(
         BadTape{"Empty", "", ReadError, ""},
         BadTape{"OnlyNoise", "\r\n  \t lower case only\0"s, ReadError, ""},
@@ -175,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The record count is checked before the checksum is read.
         BadTape{"RecordCountBeforeChecksum", ";030200A90060010E\r\n;000002", "Error in number of records in papertape",
                 WorkedBytes},
-        BadTape{"EndRecordCountsMissingRecords", ";0000010001", "Error in number of records in papertape", ""}),
+        BadTape{"CountsMissingRecords", ";0000010001", "Error in number of records in papertape", ""}),
     [](const ::testing::TestParamInfo<BadTape>& info) { return std::string(info.param.what); });
 
 TEST_F(ConvertToBinaryTest, TapeThatCannotBeOpenedCreatesNoOutput)
@@ -197,7 +198,7 @@ TEST_F(ConvertToBinaryTest, TapeThatCannotBeOpenedCreatesNoOutput)
     }
 }
 
-TEST_F(ConvertToBinaryTest, OutputInAMissingFolderGivesTheSystemErrorNumber)
+TEST_F(ConvertToBinaryTest, MissingOutputFolderGivesErrorNumber)
 {
     selection.OutputFileName = folder.Path("missing/prog.bin");
     WriteFile(selection.InputFileName, WorkedExample);

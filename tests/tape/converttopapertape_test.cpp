@@ -83,7 +83,7 @@ TEST_F(ConvertToPaperTapeTest, EmptyImageLeavesAnEmptyTape)
     EXPECT_EQ(reporter.log, StartedLog);
 }
 
-TEST_F(ConvertToPaperTapeTest, ImageTooLargeForTheRecordCountIsRefused)
+TEST_F(ConvertToPaperTapeTest, ImageTooLargeIsRefused)
 {
     const std::string image(MaxPaperTapeImageSize + 1, '\x11');
     EXPECT_EQ(Convert(image), "");
@@ -101,7 +101,7 @@ TEST_F(ConvertToPaperTapeTest, LargestImageStillConverts)
     EXPECT_EQ(tape.substr(tape.size() - 11), ";00FFFF01FE");
 }
 
-TEST_F(ConvertToPaperTapeTest, InputThatCannotBeOpenedCreatesNoOutput)
+TEST_F(ConvertToPaperTapeTest, UnopenableInputCreatesNoOutput)
 {
     std::filesystem::create_directory(folder.Path("folder.bin"));
     for (const std::string& input : {folder.Path("missing.bin"), folder.Path("folder.bin")}) {

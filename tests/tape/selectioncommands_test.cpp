@@ -86,7 +86,7 @@ TEST_F(ConvertSelectionTest, NeedsDifferentTags)
     }
 }
 
-TEST_F(ConvertSelectionTest, RefusesAnOutputThatIsTheInputUnderAnotherName)
+TEST_F(ConvertSelectionTest, RefusesTheInputUnderAnotherName)
 {
     for (const auto& [input, output, content] : {std::tuple{"a.bin", "a.pap", std::string("\x01\x02")},
                                                  {"b.pap", "b.bin", std::string(";030200A90060010E\r\n;0000010001")}}) {

@@ -28,7 +28,7 @@ TEST_F(ApplyStartAddressTextTest, StoresAndLogsTheAddress)
     }
 }
 
-TEST_F(ApplyStartAddressTextTest, RejectedTextPutsTheDefaultBackWithoutLogging)
+TEST_F(ApplyStartAddressTextTest, RejectedTextPutsTheDefaultBack)
 {
     for (const std::string text : {"$10000", "20O", "-1"}) {
         reporter = {};
