@@ -16,7 +16,8 @@ export WINEDEBUG=-all WINEPREFIX=$build/wine
 for tests in zeltotape_tests zeltoconv_tests; do
     echo "== $tests.exe under Wine"
     /usr/lib/wine/wine64 "$build/$tests.exe" --gtest_brief=1 | tee "$build/$tests.out"
-    echo "Windows: $tests.exe under Wine: $(grep -E '^\[  PASSED  \]' "$build/$tests.out" | sed 's/^\[  PASSED  \] *//' | tr -d '\r')"
+    passed=$(tr -d '\r' <"$build/$tests.out" | sed -n 's/^\[  PASSED  \] *\([0-9]*\) tests\?\.$/\1/p')
+    echo "Windows: $tests.exe under Wine: $passed tests passed"
 done
 # Wine's server would linger for a while after the last program.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
