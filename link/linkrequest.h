@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zelto::link {
+
+inline constexpr int DefaultBaud = 9600;
+inline constexpr std::int32_t DefaultLoadAddr = 0x0200;
+
+// A program to load: a .pap file as it stands, or a binary image placed at
+// startAddr.
+struct SendRequest {
+    std::string port;
+    int baud = DefaultBaud;
+    std::string file;
+    std::int32_t startAddr = DefaultLoadAddr;
+    std::optional<std::int32_t> goAddr;
+    bool verify = true;
+    // Added to every gap between characters, for unusual clones.
+    double charDelayMs = 0.0;
+};
+
+// The board's memory from..to, both inclusive, written to output: a .pap
+// output as a tape at from, any other as a binary image.
+struct ReceiveRequest {
+    std::string port;
+    int baud = DefaultBaud;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    std::string output;
+};
+
+}  // namespace zelto::link

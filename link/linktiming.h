@@ -1,0 +1,30 @@
+#pragma once
+
+#include "serialline.h"
+
+namespace zelto::link {
+
+// The frame the port is set to: 8 data bits, no parity, 2 stop bits.
+inline constexpr int FrameBits = 11;
+
+// When the host may put the next character on the line, derived from the
+// KIM-1 monitor's own timing at the given baud rate. All the gaps count
+// from the moment a character from the board (an echo or its output) has
+// been received, so that any lateness of the host only adds margin.
+struct LinkTiming {
+    Micros bit{};
+    // From receiving a character to the start of the next one sent.
+    Micros gapAfterEcho{};
+    // From the echo of a record's last digit until its ERR would have been
+    // received.
+    Micros errWindow{};
+    // From sending a character until its echo must have come.
+    Micros echoTimeout{};
+    // Silence after which the board has stopped printing.
+    Micros quiet{};
+};
+
+// extraGap is --char-delay: added to every gap, for unusual clones.
+LinkTiming TimingFor(int baud, Micros extraGap = Micros{0});
+
+}  // namespace zelto::link

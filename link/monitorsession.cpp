@@ -1,0 +1,302 @@
+#include "monitorsession.h"
+
+#include "hexcoding.h"
+
+#include <algorithm>
+
+namespace zelto::link {
+
+namespace {
+
+constexpr std::uint8_t Del = 0x7F;
+constexpr int Attempts = 3;
+// A cell display: CR LF, 6 NULs, "AAAA DD ".
+constexpr int CellDisplayChars = 16;
+// The prompt after a reset, a DEL or the end of a load, with its XOFFs.
+constexpr int PromptChars = 48;
+// Count 00, record count 0000, checksum 0001 instead of 0000.
+constexpr const char* BadEndRecord = ";0000000001";
+
+bool IsHex(char c)
+{
+    return CheckHex(c);
+}
+
+std::uint8_t HexByte(char high, char low)
+{
+    std::uint8_t byte = 0;
+    PackHex(low, high, byte);
+    return byte;
+}
+
+std::string HexDigits(std::uint8_t byte)
+{
+    char low = 0;
+    char high = 0;
+    ConvertToHex(low, high, byte);
+    return {high, low};
+}
+
+}  // namespace
+
+std::optional<Cell> CellAtEnd(const std::string& output)
+{
+    const std::size_t n = output.size();
+    if (n < 9 || output[n - 1] != ' ' || output[n - 4] != ' ')
+        return std::nullopt;
+    const char before = output[n - 9];
+    if (before != '\n' && before != '\0')
+        return std::nullopt;
+    for (const std::size_t i : {n - 8, n - 7, n - 6, n - 5, n - 3, n - 2}) {
+        if (!IsHex(output[i]))
+            return std::nullopt;
+    }
+    Cell cell;
+    cell.address = static_cast<std::uint16_t>(HexByte(output[n - 8], output[n - 7]) * 256 +
+                                              HexByte(output[n - 6], output[n - 5]));
+    cell.data = HexByte(output[n - 3], output[n - 2]);
+    return cell;
+}
+
+std::string NoAnswerMessage(const std::string& portName)
+{
+    return "no answer from the board on " + portName + ": reset it in TTY mode, then try again";
+}
+
+MonitorSession::MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName)
+    : line_(line), timing_(timing), portName_(portName)
+{
+}
+
+void MonitorSession::Fail(const std::string& what) const
+{
+    throw LinkFailure(what);
+}
+
+Micros MonitorSession::PrintDeadline(int characters) const
+{
+    return line_.Now() + characters * FrameBits * timing_.bit + timing_.echoTimeout;
+}
+
+std::optional<std::uint8_t> MonitorSession::Receive(Micros deadline)
+{
+    const std::optional<std::uint8_t> byte = line_.Read(deadline);
+    if (byte)
+        nextWrite_ = line_.Now() + timing_.gapAfterEcho;
+    return byte;
+}
+
+MonitorSession::Echo MonitorSession::TypeChar(std::uint8_t c)
+{
+    line_.WaitUntil(nextWrite_);
+    // Output that started meanwhile: the board is printing and would not
+    // read what came now.
+    if (const std::optional<std::uint8_t> early = Receive(line_.Now())) {
+        output_ += static_cast<char>(*early);
+        return Echo::Interrupted;
+    }
+    line_.Write(c);
+    const std::optional<std::uint8_t> echo = Receive(line_.Now() + timing_.echoTimeout);
+    if (!echo)
+        Fail(NoAnswerMessage(portName_));
+    if (*echo == c)
+        return Echo::Good;
+    output_ += static_cast<char>(*echo);
+    return Echo::Wrong;
+}
+
+bool MonitorSession::TypeText(const std::string& text)
+{
+    for (const char c : text) {
+        if (TypeChar(static_cast<std::uint8_t>(c)) != Echo::Good)
+            return false;
+    }
+    return true;
+}
+
+std::optional<Cell> MonitorSession::CollectUntilCell(Micros deadline)
+{
+    while (const std::optional<std::uint8_t> byte = Receive(deadline)) {
+        output_ += static_cast<char>(*byte);
+        if (const std::optional<Cell> cell = CellAtEnd(output_))
+            return cell;
+    }
+    return std::nullopt;
+}
+
+void MonitorSession::CollectUntilQuiet()
+{
+    while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + timing_.quiet))
+        output_ += static_cast<char>(*byte);
+}
+
+Cell MonitorSession::Wake()
+{
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        output_.clear();
+        if (attempt == 1) {
+            // A loader left open skips DEL: end it with a bad end record.
+            TypeText(BadEndRecord);
+            CollectUntilQuiet();
+            output_.clear();
+        }
+        if (TypeChar(Del) == Echo::Good) {
+            const std::optional<Cell> cell = CollectUntilCell(PrintDeadline(PromptChars));
+            if (cell && output_.find("KIM") != std::string::npos)
+                return *cell;
+        }
+        CollectUntilQuiet();
+    }
+    Fail(NoAnswerMessage(portName_));
+}
+
+Cell MonitorSession::OpenCell(std::uint16_t address)
+{
+    const std::string command = Hex4Text(address) + " ";
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        output_.clear();
+        if (TypeText(command)) {
+            const std::optional<Cell> cell = CollectUntilCell(PrintDeadline(CellDisplayChars));
+            if (cell && cell->address == address)
+                return *cell;
+        }
+        CollectUntilQuiet();
+    }
+    Fail("the board on " + portName_ + " does not open cell $" + Hex4Text(address));
+}
+
+std::vector<std::uint8_t> MonitorSession::ReadCells(std::uint16_t address, std::size_t count)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(count);
+    std::optional<Cell> cell = OpenCell(address);
+    while (bytes.size() < count) {
+        const auto expected = static_cast<std::uint16_t>(address + bytes.size());
+        if (!cell || cell->address != expected) {
+            CollectUntilQuiet();
+            cell = OpenCell(expected);
+        }
+        bytes.push_back(cell->data);
+        if (bytes.size() == count)
+            break;
+        output_.clear();
+        cell = TypeChar('\r') == Echo::Good ? CollectUntilCell(PrintDeadline(CellDisplayChars)) : std::nullopt;
+    }
+    return bytes;
+}
+
+void MonitorSession::StoreCells(std::uint16_t address, const std::vector<std::uint8_t>& bytes)
+{
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        OpenCell(address);
+        bool typed = true;
+        for (std::size_t i = 0; i < bytes.size() && typed; ++i) {
+            output_.clear();
+            const auto next = static_cast<std::uint16_t>(address + i + 1);
+            typed = TypeText(HexDigits(bytes[i]) + ".");
+            const std::optional<Cell> cell = typed ? CollectUntilCell(PrintDeadline(CellDisplayChars)) : std::nullopt;
+            typed = cell && cell->address == next;
+        }
+        if (!typed)
+            CollectUntilQuiet();
+        if (typed && ReadCells(address, bytes.size()) == bytes)
+            return;
+    }
+    Fail("the board on " + portName_ + " does not store at $" + Hex4Text(address));
+}
+
+void MonitorSession::StartLoad()
+{
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        output_.clear();
+        if (TypeChar('L') == Echo::Good) {
+            // The monitor's way into the loader takes longer than a digit.
+            nextWrite_ += timing_.gapAfterEcho;
+            if (TypeChar('\r') == Echo::Good && !Receive(line_.Now() + timing_.errWindow))
+                return;
+        }
+        CollectUntilQuiet();
+    }
+    Fail("the board on " + portName_ + " does not start its loader");
+}
+
+RecordAnswer MonitorSession::SendRecord(const std::string& text)
+{
+    output_.clear();
+    bool echoDiffered = false;
+    for (const char c : text) {
+        const Echo echo = TypeChar(static_cast<std::uint8_t>(c));
+        if (echo == Echo::Good)
+            continue;
+        if (echo == Echo::Wrong) {
+            // Noise on the line, or the loader left early and prints: stop
+            // and listen before going on.
+            echoDiffered = true;
+            CollectUntilQuiet();
+            if (!CellAtEnd(output_))
+                continue;
+        } else {
+            CollectUntilQuiet();
+        }
+        return RecordAnswer::Refused;
+    }
+    if (Receive(line_.Now() + timing_.errWindow)) {
+        CollectUntilQuiet();
+        return RecordAnswer::Refused;
+    }
+    return echoDiffered ? RecordAnswer::Suspect : RecordAnswer::Taken;
+}
+
+RecordAnswer MonitorSession::SendEndRecord(const std::string& text, std::uint16_t recordCount)
+{
+    output_.clear();
+    if (TypeText(text)) {
+        const std::optional<Cell> cell = CollectUntilCell(PrintDeadline(PromptChars));
+        if (cell && cell->address == recordCount && output_.find("KIM") != std::string::npos &&
+            output_.find("ERR") == std::string::npos)
+            return RecordAnswer::Taken;
+    }
+    CollectUntilQuiet();
+    if (!CellAtEnd(output_))
+        LeaveLoad();
+    return RecordAnswer::Refused;
+}
+
+void MonitorSession::LeaveLoad()
+{
+    output_.clear();
+    TypeText(BadEndRecord);
+    CollectUntilCell(PrintDeadline(PromptChars));
+    CollectUntilQuiet();
+}
+
+std::string MonitorSession::Dump(std::uint16_t from)
+{
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        OpenCell(from);
+        output_.clear();
+        if (TypeChar('Q') != Echo::Good) {
+            CollectUntilQuiet();
+            continue;
+        }
+        // The dump ends with its end record: ";00", record count, checksum.
+        while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + timing_.quiet)) {
+            output_ += static_cast<char>(*byte);
+            const std::size_t n = output_.size();
+            if (n >= 11 && output_.compare(n - 11, 3, ";00") == 0 &&
+                std::all_of(output_.end() - 8, output_.end(), IsHex))
+                return output_;
+        }
+        if (!output_.empty())
+            return output_;
+    }
+    Fail("the board on " + portName_ + " does not dump its memory");
+}
+
+void MonitorSession::Go(std::uint16_t address)
+{
+    OpenCell(address);
+    TypeChar('G');
+}
+
+}  // namespace zelto::link

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "linktiming.h"
+#include "serialline.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelto::link {
+
+// The open cell as the monitor shows it: "AAAA DD ".
+struct Cell {
+    std::uint16_t address = 0;
+    std::uint8_t data = 0;
+};
+
+enum class RecordAnswer {
+    Taken,    // sent with good echoes, and no ERR came
+    Suspect,  // no ERR, but an echo differed: the board may have skipped it
+    Refused,  // ERR (or the loader left): the board is back at its prompt
+};
+
+// The KIM-1 monitor's TTY dialogue, one character at a time. Every
+// character waits for the echo of the one before and for the monitor to be
+// back at its poll; nothing is sent while the board prints. Commands are
+// checked against the cell the board shows and typed again when misread.
+class MonitorSession {
+public:
+    MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName);
+
+    // DEL until the prompt shows; a load left open by an earlier run is
+    // ended first. Throws LinkFailure when the board does not answer.
+    Cell Wake();
+    Cell OpenCell(std::uint16_t address);
+    // Stores the bytes from address on and reads them back through the
+    // display, typing them again when they differ.
+    void StoreCells(std::uint16_t address, const std::vector<std::uint8_t>& bytes);
+    std::vector<std::uint8_t> ReadCells(std::uint16_t address, std::size_t count);
+    // Starts the loader: L, then a CR that the loader skips in silence but
+    // the command loop would answer with a cell.
+    void StartLoad();
+    // One record's text from its ';' to its last checksum digit.
+    RecordAnswer SendRecord(const std::string& text);
+    // The end record; Taken only when the board printed KIM and opened the
+    // record count, as a good end does.
+    RecordAnswer SendEndRecord(const std::string& text, std::uint16_t recordCount);
+    // An end record with a wrong checksum: the loader leaves with ERR and
+    // the board is back at its prompt.
+    void LeaveLoad();
+    // Q from the given cell (the end address set beforehand): the board's
+    // dump up to its end record, as it came.
+    std::string Dump(std::uint16_t from);
+    void Go(std::uint16_t address);
+
+private:
+    enum class Echo { Good, Wrong, Interrupted };
+
+    Echo TypeChar(std::uint8_t c);
+    bool TypeText(const std::string& text);
+    std::optional<std::uint8_t> Receive(Micros deadline);
+    std::optional<Cell> CollectUntilCell(Micros deadline);
+    void CollectUntilQuiet();
+    Micros PrintDeadline(int characters) const;
+    [[noreturn]] void Fail(const std::string& what) const;
+
+    SerialLine& line_;
+    LinkTiming timing_;
+    std::string portName_;
+    std::string output_;
+    Micros nextWrite_{0};
+};
+
+// The cell display at the end of the board's output, if it ends with one.
+std::optional<Cell> CellAtEnd(const std::string& output);
+
+// The text of the message for a board that does not answer.
+std::string NoAnswerMessage(const std::string& portName);
+
+}  // namespace zelto::link

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+namespace zelto::link {
+
+// Time on the line, counted from when the line was opened.
+using Micros = std::chrono::microseconds;
+
+// The serial line to the board as the dialogue sees it: bytes out, bytes in
+// and a clock. The real port and the tests' simulated board both give this.
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+
+    virtual Micros Now() = 0;
+    virtual void Write(std::uint8_t byte) = 0;
+    // The next byte from the board, or nothing when none has come by the
+    // deadline.
+    virtual std::optional<std::uint8_t> Read(Micros deadline) = 0;
+    virtual void WaitUntil(Micros time) = 0;
+};
+
+// The line itself failed (the port went away): the dialogue cannot go on.
+// Its text is the one-line message for the user.
+class LinkFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace zelto::link
