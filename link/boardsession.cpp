@@ -1,0 +1,227 @@
+#include "boardsession.h"
+
+#include "hexcoding.h"
+#include "keptmessage.h"
+#include "linktiming.h"
+#include "memoryreader.h"
+#include "monitorsession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+
+namespace zelto::link {
+
+namespace {
+
+constexpr int Tries = 3;
+constexpr int VerifyRounds = 3;
+
+LinkTiming TimingOf(int baud, double charDelayMs)
+{
+    return TimingFor(baud, std::chrono::duration_cast<Micros>(std::chrono::duration<double, std::milli>(charDelayMs)));
+}
+
+std::string RangeText(std::uint16_t from, std::size_t count)
+{
+    return "$" + Hex4Text(from) + "-$" + Hex4Text(static_cast<std::int32_t>((from + count - 1) & 0xFFFF));
+}
+
+class Loader {
+public:
+    Loader(MonitorSession& session, const TapeImage& tape, LinkObserver& observer)
+        : session_(session), tape_(tape), observer_(observer), tries_(tape.records.size(), 0)
+    {
+    }
+
+    // Loads the given records and the end record until the board has taken
+    // each of them, starting the loader again from a record it refused.
+    void Load(const std::vector<std::size_t>& wanted)
+    {
+        std::deque<std::size_t> queue(wanted.begin(), wanted.end());
+        std::vector<std::size_t> suspects;
+        const int total = static_cast<int>(queue.size());
+        int done = 0;
+        observer_.Progress(done, total);
+        for (;;) {
+            session_.StartLoad();
+            bool refused = false;
+            while (!queue.empty() && !refused) {
+                const std::size_t index = queue.front();
+                if (observer_.CancelRequested()) {
+                    session_.LeaveLoad();
+                    throw LinkCancelled("the load was cancelled at record " + Name(index));
+                }
+                const RecordAnswer answer = session_.SendRecord(tape_.records[index].text);
+                if (answer != RecordAnswer::Taken)
+                    CountTry(index);
+                if (answer == RecordAnswer::Refused) {
+                    observer_.Log("The board refused record " + Name(index) + ", loading again from it");
+                    refused = true;
+                    continue;
+                }
+                if (answer == RecordAnswer::Suspect) {
+                    observer_.Log("The echo of record " + Name(index) + " differed, it goes again");
+                    suspects.push_back(index);
+                }
+                queue.pop_front();
+                observer_.Progress(++done, total);
+            }
+            if (refused)
+                continue;
+            if (session_.SendEndRecord(tape_.endRecord, static_cast<std::uint16_t>(tape_.records.size())) !=
+                RecordAnswer::Taken) {
+                if (++endTries_ == Tries)
+                    throw LinkFailure("the board refused the end record three times");
+                observer_.Log("The board did not end the load, sending the end record again");
+                continue;
+            }
+            if (suspects.empty())
+                return;
+            queue.assign(suspects.begin(), suspects.end());
+            suspects.clear();
+        }
+    }
+
+    std::string Name(std::size_t index) const
+    {
+        return std::to_string(index + 1) + " of " + std::to_string(tape_.records.size()) + " at $" +
+               Hex4Text(tape_.records[index].address);
+    }
+
+private:
+    void CountTry(std::size_t index)
+    {
+        if (++tries_[index] == Tries)
+            throw LinkFailure("the board did not take record " + Name(index) + " in three tries");
+    }
+
+    MonitorSession& session_;
+    const TapeImage& tape_;
+    LinkObserver& observer_;
+    std::vector<int> tries_;
+    int endTries_ = 0;
+};
+
+// The records that hold a byte the board's memory does not match, and the
+// first such address.
+struct Difference {
+    std::vector<std::size_t> records;
+    std::optional<std::uint16_t> firstAddress;
+};
+
+Difference Compare(const TapeImage& tape, const std::vector<std::uint8_t>& memory)
+{
+    Difference difference;
+    std::size_t offset = 0;
+    for (std::size_t index = 0; index < tape.records.size(); ++index) {
+        const auto count = static_cast<std::size_t>(tape.records[index].count);
+        for (std::size_t i = offset; i < offset + count; ++i) {
+            if (memory[i] != tape.bytes[i]) {
+                if (!difference.firstAddress)
+                    difference.firstAddress = static_cast<std::uint16_t>(tape.start + i);
+                difference.records.push_back(index);
+                break;
+            }
+        }
+        offset += count;
+    }
+    return difference;
+}
+
+void Verify(MonitorSession& session, Loader& loader, const TapeImage& tape, LinkObserver& observer)
+{
+    MemoryReader reader(session, observer);
+    const std::string range = RangeText(tape.start, tape.bytes.size());
+    for (int round = 0;; ++round) {
+        if (observer.CancelRequested()) {
+            reader.Restore();
+            throw LinkCancelled("the send was cancelled before the read-back");
+        }
+        observer.Log("Reading back " + range);
+        const Difference difference = Compare(tape, reader.ReadWrapping(tape.start, tape.bytes.size()));
+        if (!difference.firstAddress)
+            break;
+        if (round == VerifyRounds) {
+            reader.Restore();
+            throw LinkFailure("the board's memory at $" + Hex4Text(*difference.firstAddress) +
+                              " still differs from the tape after three rounds");
+        }
+        for (const std::size_t index : difference.records)
+            observer.Log("Memory differs in record " + loader.Name(index) + ", sending it again");
+        loader.Load(difference.records);
+    }
+    reader.Restore();
+    observer.Log("Read-back matches " + range);
+}
+
+// Runs a dialogue and turns how it ended into the message to report.
+template <typename Dialogue>
+std::optional<std::string> Run(LinkObserver& observer, Dialogue dialogue)
+{
+    try {
+        dialogue();
+        return std::nullopt;
+    } catch (const LinkCancelled& cancelled) {
+        std::string line = cancelled.what();
+        line[0] = static_cast<char>(line[0] - 'a' + 'A');
+        observer.Log(line);
+        return cancelled.what();
+    } catch (const LinkFailure& failure) {
+        return failure.what();
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> SendProgram(SerialLine& line, const SendRequest& request, const TapeImage& tape,
+                                       LinkObserver& observer)
+{
+    return Run(observer, [&] {
+        MonitorSession session(line, TimingOf(request.baud, request.charDelayMs), request.port);
+        observer.Log("Waking the board on " + request.port + " at " + std::to_string(request.baud) + " baud");
+        session.Wake();
+        if (observer.CancelRequested())
+            throw LinkCancelled("the send was cancelled before the load");
+        const std::string range = RangeText(tape.start, tape.bytes.size());
+        observer.Log("Loading " + std::to_string(tape.records.size()) + " records into " + range);
+        Loader loader(session, tape, observer);
+        std::vector<std::size_t> all(tape.records.size());
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = i;
+        loader.Load(all);
+        observer.Log("The board took the end record: KIM");
+        if (request.verify)
+            Verify(session, loader, tape, observer);
+        if (request.goAddr) {
+            session.Go(static_cast<std::uint16_t>(*request.goAddr));
+            observer.Log("Started the program at $" + Hex4Text(*request.goAddr));
+        }
+        observer.Log("Loaded " + range + " into the board");
+    });
+}
+
+std::optional<std::string> ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkObserver& observer)
+{
+    std::vector<std::uint8_t> bytes;
+    const auto from = static_cast<std::uint16_t>(request.from);
+    const auto count = static_cast<std::size_t>(request.to - request.from + 1);
+    const std::optional<std::string> failure = Run(observer, [&] {
+        MonitorSession session(line, TimingOf(request.baud, 0.0), request.port);
+        observer.Log("Waking the board on " + request.port + " at " + std::to_string(request.baud) + " baud");
+        session.Wake();
+        observer.Log("Reading " + RangeText(from, count));
+        MemoryReader reader(session, observer);
+        bytes = reader.Read(from, count);
+        reader.Restore();
+    });
+    if (failure)
+        return failure;
+    KeptMessage engine;
+    if (!WriteImage(bytes, from, request.output, engine))
+        return engine.message;
+    observer.Log("Wrote " + RangeText(from, count) + " to " + request.output);
+    return std::nullopt;
+}
+
+}  // namespace zelto::link

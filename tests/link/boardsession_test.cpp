@@ -1,0 +1,328 @@
+// The board dialogue against a simulated KIM-1 in simulated time.
+
+#include "boardsession.h"
+#include "hexcoding.h"
+#include "selectioncommands.h"
+#include "keptmessage.h"
+#include "monitorsession.h"
+#include "simulatedboard.h"
+#include "tapeimage.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zelto {
+namespace {
+
+using test::SimulatedBoard;
+
+class RecordingObserver : public link::LinkObserver {
+public:
+    void Log(const std::string& line) override { log.push_back(line); }
+    void Progress(int done, int total) override
+    {
+        lastProgress = {done, total};
+        if (cancelAfter && done == *cancelAfter)
+            cancel = true;
+    }
+    bool CancelRequested() override { return cancel; }
+
+    bool Logged(const std::string& part) const
+    {
+        return std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
+    std::vector<std::string> log;
+    std::pair<int, int> lastProgress{};
+    std::optional<int> cancelAfter;
+    bool cancel = false;
+};
+
+class BoardSessionTest : public ::testing::Test {
+protected:
+    // An image of size bytes at start, written as a file and prepared.
+    link::TapeImage Prepare(std::size_t size, std::uint16_t start = 0x0200)
+    {
+        const std::string path = folder.Path("prog.bin");
+        test::WriteFile(path, test::CountingBytes(size));
+        request.file = path;
+        request.startAddr = start;
+        link::KeptMessage engine;
+        const std::optional<link::TapeImage> tape = link::PrepareTape(path, start, engine);
+        EXPECT_TRUE(tape) << engine.message.value_or("");
+        return tape.value_or(link::TapeImage{});
+    }
+
+    std::optional<std::string> Send(const link::TapeImage& tape)
+    {
+        return link::SendProgram(board, request, tape, observer);
+    }
+
+    bool BoardHolds(const link::TapeImage& tape) const
+    {
+        for (std::size_t i = 0; i < tape.bytes.size(); ++i) {
+            if (board.memory[static_cast<std::uint16_t>(tape.start + i)] != tape.bytes[i])
+                return false;
+        }
+        return true;
+    }
+
+    // The index, counted over everything sent, of character offset of
+    // record, when the records are sent once in order after DEL, L and CR.
+    static int CharacterOf(const link::TapeImage& tape, std::size_t record, std::size_t offset)
+    {
+        std::size_t index = 3;
+        for (std::size_t r = 0; r < record; ++r)
+            index += tape.records[r].text.size();
+        return static_cast<int>(index + offset);
+    }
+
+    test::TempFolder folder;
+    SimulatedBoard board;
+    RecordingObserver observer;
+    link::SendRequest request = [] {
+        link::SendRequest r;
+        r.port = "/dev/ttyKIM";
+        return r;
+    }();
+};
+
+struct SendCase {
+    bool verify;
+    std::optional<std::int32_t> go;
+    int baud;
+};
+
+class SendTest : public BoardSessionTest, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(SendTest, LoadsThePaceTheBoardNeedsAndStarts)
+{
+    const SendCase& c = GetParam();
+    board = SimulatedBoard(c.baud);
+    request.baud = c.baud;
+    request.verify = c.verify;
+    request.goAddr = c.go;
+    const link::TapeImage tape = Prepare(100);
+    const std::optional<std::string> failure = Send(tape);
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+    EXPECT_EQ(board.startedAt, c.go ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*c.go)) : std::nullopt);
+    EXPECT_EQ(observer.Logged("Read-back matches $0200-$0263"), c.verify);
+    EXPECT_TRUE(observer.Logged("Loaded $0200-$0263 into the board"));
+    EXPECT_EQ(observer.lastProgress, std::make_pair(5, 5));
+    // The end address cells that the read-back used are as they were.
+    EXPECT_EQ(board.memory[0x17F7], 0);
+    EXPECT_EQ(board.memory[0x17F8], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SendTest,
+                         ::testing::Values(SendCase{true, std::nullopt, 9600}, SendCase{true, 0x0200, 9600},
+                                           SendCase{false, std::nullopt, 9600}, SendCase{false, 0x0210, 9600},
+                                           SendCase{true, std::nullopt, 4800}, SendCase{true, 0x0200, 2400},
+                                           SendCase{false, std::nullopt, 300}, SendCase{true, std::nullopt, 110}));
+
+TEST_F(BoardSessionTest, TooShortGapsAreMisreadByTheSimulatedBoard)
+{
+    // Proves that the pacing tests can fail: 0.4 ms less than the gap.
+    request.charDelayMs = -0.4;
+    request.verify = false;
+    Send(Prepare(48));
+    EXPECT_FALSE(board.violations.empty());
+}
+
+TEST_F(BoardSessionTest, ATapeFileIsLoadedAtItsOwnAddress)
+{
+    const std::string tape = folder.Path("prog.pap");
+    test::WriteFile(tape, ";030300A90060010F\r\n;0000010001");
+    link::KeptMessage engine;
+    const std::optional<link::TapeImage> image = link::PrepareTape(tape, 0x0200, engine);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->start, 0x0300);
+    ASSERT_FALSE(Send(*image));
+    EXPECT_EQ(board.memory[0x0300], 0xA9);
+    EXPECT_EQ(board.memory[0x0301], 0x00);
+    EXPECT_EQ(board.memory[0x0302], 0x60);
+}
+
+TEST_F(BoardSessionTest, ADamagedTapeIsRefusedWithTheReadersMessage)
+{
+    const std::string tape = folder.Path("bad.pap");
+    test::WriteFile(tape, ";030300A90060010E\r\n;0000010001");
+    link::KeptMessage engine;
+    EXPECT_FALSE(link::PrepareTape(tape, 0x0200, engine));
+    EXPECT_EQ(engine.message, "Checksum error in " + tape);
+}
+
+TEST_F(BoardSessionTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
+{
+    const link::TapeImage tape = Prepare(72);
+    board.noise[CharacterOf(tape, 1, 20)] = 0x01;
+    ASSERT_FALSE(Send(tape));
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_EQ(board.errs, 1);
+    EXPECT_EQ(board.loadsStarted, 2);
+    EXPECT_TRUE(observer.Logged("The board refused record 2 of 3 at $0218, loading again from it"));
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+}
+
+TEST_F(BoardSessionTest, ARecordRefusedThreeTimesEndsTheSend)
+{
+    const link::TapeImage tape = Prepare(72);
+    // The same digit of record 2 in each of the three loads.
+    const int first = CharacterOf(tape, 1, 20);
+    const int perLoad = static_cast<int>(tape.records[1].text.size() + 2);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        board.misreads[first + attempt * perLoad] = 0x01;
+    EXPECT_EQ(Send(tape), "the board did not take record 2 of 3 at $0218 in three tries");
+    EXPECT_EQ(board.errs, 3);
+}
+
+TEST_F(BoardSessionTest, ASilentCorruptionIsFoundByTheReadBackAndMended)
+{
+    const link::TapeImage tape = Prepare(72);
+    // Two low digits of record 2's data moved by +1 and -1: the checksum
+    // still holds, so the board takes the record without a word.
+    const std::string& text = tape.records[1].text;
+    std::vector<std::size_t> up;
+    std::vector<std::size_t> down;
+    for (std::size_t i = 8; i < text.size() - 4; i += 2) {
+        const char c = text[i];
+        if (c == '0' || c == '2' || c == '4' || c == '6' || c == '8')
+            up.push_back(i);
+        if (c == '1' || c == '3' || c == '5' || c == '7' || c == '9')
+            down.push_back(i);
+    }
+    ASSERT_FALSE(up.empty() || down.empty());
+    board.misreads[CharacterOf(tape, 1, up[0])] = 0x01;
+    board.misreads[CharacterOf(tape, 1, down[0])] = 0x01;
+
+    request.verify = false;
+    ASSERT_FALSE(Send(tape));
+    EXPECT_FALSE(BoardHolds(tape)) << "the corruption must pass the load unseen";
+
+    board = SimulatedBoard();
+    board.misreads[CharacterOf(tape, 1, up[0])] = 0x01;
+    board.misreads[CharacterOf(tape, 1, down[0])] = 0x01;
+    request.verify = true;
+    ASSERT_FALSE(Send(tape));
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_TRUE(observer.Logged("Memory differs in record 2 of 3 at $0218, sending it again"));
+}
+
+TEST_F(BoardSessionTest, AMisreadRecordMarkIsFoundByTheEchoWithoutReadBack)
+{
+    const link::TapeImage tape = Prepare(72);
+    board.noise[CharacterOf(tape, 1, 0)] = 0x01;  // ';' becomes ':', the record is skipped
+    request.verify = false;
+    ASSERT_FALSE(Send(tape));
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_TRUE(observer.Logged("The echo of record 2 of 3 at $0218 differed, it goes again"));
+}
+
+TEST_F(BoardSessionTest, MemoryThatStaysWrongNamesItsFirstAddress)
+{
+    // A cell that keeps nothing written to it, as ROM or a missing chip.
+    const link::TapeImage tape = Prepare(72);
+    board.readOnly.insert(0x0221);
+    EXPECT_EQ(Send(tape), "the board's memory at $0221 still differs from the tape after three rounds");
+    EXPECT_EQ(board.loadsStarted, 4);
+}
+
+TEST_F(BoardSessionTest, ASilentPortIsNoAnswer)
+{
+    board.silent = true;
+    EXPECT_EQ(Send(Prepare(10)), link::NoAnswerMessage("/dev/ttyKIM"));
+}
+
+TEST_F(BoardSessionTest, APortLostMidSendEndsIt)
+{
+    board.lostAt = 40;
+    EXPECT_EQ(Send(Prepare(72)), "the port went away");
+}
+
+TEST_F(BoardSessionTest, CancelFinishesTheRecordAndLeavesTheLoader)
+{
+    const link::TapeImage tape = Prepare(120);
+    observer.cancelAfter = 2;
+    EXPECT_EQ(Send(tape), "the load was cancelled at record 3 of 5 at $0230");
+    EXPECT_TRUE(observer.Logged("The load was cancelled at record 3 of 5 at $0230"));
+    EXPECT_EQ(board.errs, 1);  // the end record with a wrong checksum
+    EXPECT_EQ(board.memory[0x0230], 0);
+    EXPECT_EQ(board.memory[0x022F], tape.bytes[0x2F]);
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+}
+
+TEST_F(BoardSessionTest, AMisreadCommandIsTypedAgain)
+{
+    // "17F7 " opens the end address cell before the read-back; its second
+    // digit misread opens 16F7 instead.
+    const link::TapeImage tape = Prepare(24);
+    const int afterLoad = CharacterOf(tape, 1, 0) + static_cast<int>(tape.endRecord.size());
+    board.misreads[afterLoad + 1] = 0x01;
+    ASSERT_FALSE(Send(tape));
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_EQ(board.memory[0x17F7], 0);
+}
+
+struct ReceiveCase {
+    std::int32_t from;
+    std::int32_t to;
+    const char* output;
+};
+
+class ReceiveTest : public BoardSessionTest, public ::testing::WithParamInterface<ReceiveCase> {};
+
+TEST_P(ReceiveTest, WritesExactlyTheRangeAndPutsTheEndAddressBack)
+{
+    const ReceiveCase& c = GetParam();
+    for (std::size_t a = 0; a < board.memory.size(); ++a)
+        board.memory[a] = static_cast<std::uint8_t>(a * 7 + 3);
+    board.memory[0x17F7] = 0x34;
+    board.memory[0x17F8] = 0x12;
+    const std::array<std::uint8_t, 0x10000> before = board.memory;
+    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, c.from, c.to, folder.Path(c.output)};
+    const std::optional<std::string> failure = link::ReceiveMemory(board, receive, observer);
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_EQ(board.memory, before);
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+
+    std::string expected;
+    for (std::int32_t a = c.from; a <= c.to; ++a)
+        expected += static_cast<char>(before[static_cast<std::size_t>(a)]);
+    std::string got = test::ReadFile(receive.output);
+    if (TypeTagOf(receive.output) == PaperTape) {
+        link::KeptMessage engine;
+        const std::optional<link::TapeImage> image = link::PrepareTape(receive.output, 0, engine);
+        ASSERT_TRUE(image) << engine.message.value_or("");
+        EXPECT_EQ(image->start, c.from);
+        got.assign(image->bytes.begin(), image->bytes.end());
+    }
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReceiveTest,
+                         ::testing::Values(ReceiveCase{0x0200, 0x0263, "memory.bin"},
+                                           ReceiveCase{0x0200, 0x0263, "memory.pap"},
+                                           ReceiveCase{0x0300, 0x0300, "one.bin"},
+                                           ReceiveCase{0xFF80, 0xFFFF, "top.bin"},
+                                           ReceiveCase{0xFFF0, 0xFFFF, "top.pap"},
+                                           ReceiveCase{0x17F0, 0x1810, "around.bin"}));
+
+TEST_F(BoardSessionTest, ALoaderLeftOpenIsEndedBeforeTheWake)
+{
+    // An earlier run stopped in the middle of a load.
+    board.Write(0x7F);
+    while (board.Read(board.Now() + link::Micros{100000})) {
+    }
+    board.Write('L');
+    board.Read(board.Now() + link::Micros{100000});
+    const link::TapeImage tape = Prepare(30);
+    ASSERT_FALSE(Send(tape));
+    EXPECT_TRUE(BoardHolds(tape));
+}
+
+}  // namespace
+}  // namespace zelto
