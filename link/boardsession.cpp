@@ -134,10 +134,6 @@ void Verify(MonitorSession& session, Loader& loader, const TapeImage& tape, Link
     MemoryReader reader(session, observer);
     const std::string range = RangeText(tape.start, tape.bytes.size());
     for (int round = 0;; ++round) {
-        if (observer.CancelRequested()) {
-            reader.Restore();
-            throw LinkCancelled("the send was cancelled before the read-back");
-        }
         observer.Log("Reading back " + range);
         const Difference difference = Compare(tape, reader.ReadWrapping(tape.start, tape.bytes.size()));
         if (!difference.firstAddress)

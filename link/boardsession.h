@@ -10,12 +10,6 @@
 
 namespace zelto::link {
 
-// A load ended by Cancel, with the text to report.
-class LinkCancelled : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Loads the prepared tape into the board on line, verifies it unless the
 // request says not to, and starts it at the Go address. Returns the
 // failure message, or nothing when the program is loaded.

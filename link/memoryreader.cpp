@@ -25,6 +25,14 @@ void MemoryReader::SetEndAddress(std::uint16_t end)
     session_.StoreCells(EndAddressCell, {static_cast<std::uint8_t>(end & 0xFF), static_cast<std::uint8_t>(end >> 8)});
 }
 
+void MemoryReader::StopIfCancelled()
+{
+    if (!observer_.CancelRequested())
+        return;
+    Restore();
+    throw LinkCancelled("the read-back was cancelled");
+}
+
 void MemoryReader::Restore()
 {
     if (foundEnd_)
@@ -38,6 +46,7 @@ std::vector<std::uint8_t> MemoryReader::Read(std::uint16_t from, std::size_t cou
     const std::size_t recordsBelowTop = (0xFFFFu - from) / DumpRecordBytes;
     const std::size_t records = std::min((count + DumpRecordBytes - 1) / DumpRecordBytes, recordsBelowTop);
     std::vector<std::uint8_t> bytes;
+    StopIfCancelled();
     if (records > 0) {
         const std::size_t dumped = std::min(count, records * DumpRecordBytes);
         SetEndAddress(static_cast<std::uint16_t>(from + dumped));
@@ -56,6 +65,7 @@ std::vector<std::uint8_t> MemoryReader::Read(std::uint16_t from, std::size_t cou
         }
     }
     if (bytes.size() < count) {
+        StopIfCancelled();
         const std::vector<std::uint8_t> cells =
             session_.ReadCells(static_cast<std::uint16_t>(from + bytes.size()), count - bytes.size());
         bytes.insert(bytes.end(), cells.begin(), cells.end());

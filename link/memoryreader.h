@@ -17,7 +17,8 @@ public:
     MemoryReader(MonitorSession& session, LinkObserver& observer);
 
     // count bytes from from on; the range must not run past FFFF. Throws
-    // LinkFailure when the board's dump fails its check three times.
+    // LinkFailure when the board's dump fails its check three times, and
+    // LinkCancelled when the user asked to stop.
     std::vector<std::uint8_t> Read(std::uint16_t from, std::size_t count);
     // The bytes at from..from+count-1, running on from 0000 past FFFF.
     std::vector<std::uint8_t> ReadWrapping(std::uint16_t from, std::size_t count);
@@ -25,6 +26,7 @@ public:
 
 private:
     void SetEndAddress(std::uint16_t end);
+    void StopIfCancelled();
 
     MonitorSession& session_;
     LinkObserver& observer_;

@@ -31,4 +31,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A send or a receive stopped by the user, with the text to report.
+class LinkCancelled : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace zelto::link

@@ -1,0 +1,352 @@
+// zeltolink: sends a program to a KIM-1 over its serial line and reads its
+// memory back, printing the log lines that the window's Board menu shows.
+
+#include "boardlink.h"
+#include "commandlinewords.h"
+#include "consolereporter.h"
+#include "converttexttoint.h"
+#include "serialports.h"
+#include "version.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int ExitDone = 0;
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+constexpr const char* UsageText =
+    "Usage: zeltolink send [--port PORT] [--baud RATE] [--start ADDR] [--go ADDR]\n"
+    "                      [--no-verify] [--char-delay MS] FILE\n"
+    "       zeltolink receive [--port PORT] [--baud RATE] --from ADDR --to ADDR OUTPUT\n"
+    "       zeltolink ports\n"
+    "       zeltolink --help | --version\n"
+    "\n"
+    "Loads a program into a KIM-1 (or a board with its monitor) over its serial\n"
+    "line in TTY mode, or reads the board's memory back.\n"
+    "\n"
+    "send      loads FILE: a .pap tape as it stands, any other file as a binary\n"
+    "          image at --start; then reads the memory back and compares it\n"
+    "receive   reads the memory from --from to --to (both included) into OUTPUT:\n"
+    "          a .pap OUTPUT as a tape, any other as a binary image\n"
+    "ports     lists the serial ports with their descriptions\n"
+    "\n"
+    "  --port PORT      the board's port (default: the only one present)\n"
+    "  --baud RATE      the board's baud rate (default 9600)\n"
+    "  --start ADDR     address of a binary image's first byte (default $0200)\n"
+    "  --go ADDR        start the program at ADDR after a good load\n"
+    "  --no-verify      skip the read-back after the load\n"
+    "  --char-delay MS  milliseconds added to every gap, for unusual clones\n"
+    "  --from ADDR, --to ADDR  the range to receive\n"
+    "\n"
+    "ADDR: $0200, 0x200, x200, 512, &1000 or %1000000000.\n"
+    "Exit status: 0 done, 1 a failure (its message on standard error), 2 usage\n"
+    "error or rejected address.\n";
+
+// Options that take a value, and those that do not.
+const std::vector<std::string> ValueOptions = {"--port", "--baud", "--start", "--go", "--char-delay", "--from", "--to"};
+
+struct Arguments {
+    std::string command;
+    std::map<std::string, std::string> values;
+    bool noVerify = false;
+    std::vector<std::string> files;
+};
+
+bool IsValueOption(const std::string& word)
+{
+    return std::find(ValueOptions.begin(), ValueOptions.end(), word) != ValueOptions.end();
+}
+
+std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
+{
+    Arguments arguments;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+            if (arguments.command.empty())
+                arguments.command = word;
+            else
+                arguments.files.push_back(word);
+        } else if (word == "--") {
+            optionsEnded = true;
+        } else if (word == "--help" || word == "-h" || word == "--version") {
+            arguments.command = word;
+            return arguments;
+        } else if (word == "--no-verify") {
+            arguments.noVerify = true;
+        } else if (IsValueOption(name)) {
+            if (equals != std::string::npos) {
+                arguments.values[name] = word.substr(equals + 1);
+            } else if (i + 1 < words.size()) {
+                arguments.values[name] = words[++i];
+            } else {
+                std::cerr << "zeltolink: " << name << " needs a value\n";
+                return std::nullopt;
+            }
+        } else {
+            std::cerr << "zeltolink: unknown option " << word << '\n';
+            return std::nullopt;
+        }
+    }
+    const std::map<std::string, std::vector<std::string>> allowed = {
+        {"send", {"--port", "--baud", "--start", "--go", "--char-delay"}},
+        {"receive", {"--port", "--baud", "--from", "--to"}},
+        {"ports", {}},
+    };
+    const auto command = allowed.find(arguments.command);
+    if (command == allowed.end()) {
+        std::cerr << (arguments.command.empty() ? "zeltolink: expected send, receive or ports\n"
+                                                : "zeltolink: unknown command " + arguments.command + "\n");
+        return std::nullopt;
+    }
+    for (const auto& [name, value] : arguments.values) {
+        if (std::find(command->second.begin(), command->second.end(), name) == command->second.end()) {
+            std::cerr << "zeltolink: " << arguments.command << " takes no " << name << '\n';
+            return std::nullopt;
+        }
+    }
+    if (arguments.noVerify && arguments.command != "send") {
+        std::cerr << "zeltolink: " << arguments.command << " takes no --no-verify\n";
+        return std::nullopt;
+    }
+    const std::size_t files = arguments.command == "ports" ? 0 : 1;
+    if (arguments.files.size() != files) {
+        std::cerr << (files == 0 ? "zeltolink: ports takes no file\n"
+                                 : arguments.command == "send" ? "zeltolink: expected one FILE\n"
+                                                               : "zeltolink: expected one OUTPUT\n");
+        return std::nullopt;
+    }
+    if (arguments.command == "receive" && (!arguments.values.count("--from") || !arguments.values.count("--to"))) {
+        std::cerr << "zeltolink: receive needs --from and --to\n";
+        return std::nullopt;
+    }
+    return arguments;
+}
+
+// An address in zeltoconv's notations, with its messages on standard error.
+std::optional<std::int32_t> ParseAddress(const std::string& text)
+{
+    zelto::ConsoleReporter reporter(std::cout, std::cerr);
+    std::int32_t address = 0;
+    bool error = false;
+    zelto::ConvertTextToInt(text, address, 0xFFFF, error, reporter);
+    if (error)
+        return std::nullopt;
+    return address;
+}
+
+template <typename Number>
+std::optional<Number> ParseNumber(const std::string& text, Number lowest, Number highest)
+{
+    Number number{};
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end || number < lowest || number > highest)
+        return std::nullopt;
+    return number;
+}
+
+bool IsTerminal(std::FILE* stream)
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+int ListPorts()
+{
+    const std::vector<zelto::link::SerialPortEntry> ports = zelto::link::AvailableSerialPorts();
+    if (ports.empty())
+        std::cout << "No serial ports found\n";
+    for (const zelto::link::SerialPortEntry& port : ports)
+        std::cout << port.name << (port.description.empty() ? "" : "  " + port.description) << '\n';
+    return ExitDone;
+}
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnInterrupt(int)
+{
+    interrupted = true;
+    // A second Ctrl+C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// Runs the send or the receive that start begins, printing its log lines
+// and a progress bar; returns the exit status.
+template <typename Start>
+int RunLink(int argc, char** argv, Start start)
+{
+    QCoreApplication application(argc, argv);
+    zelto::link::BoardLink link;
+    const bool showProgress = IsTerminal(stderr);
+    int status = ExitFailure;
+    bool progressShown = false;
+    QObject::connect(&link, &zelto::link::BoardLink::LogLine, [&](const QString& line) {
+        if (progressShown) {
+            std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
+            progressShown = false;
+        }
+        std::cout << line.toStdString() << std::endl;
+    });
+    QObject::connect(&link, &zelto::link::BoardLink::Progress, [&](int done, int total) {
+        if (!showProgress || total == 0)
+            return;
+        constexpr int Width = 30;
+        const int filled = done * Width / total;
+        std::cerr << "\r[" << std::string(filled, '#') << std::string(Width - filled, '.') << "] " << done << '/'
+                  << total << " records" << std::flush;
+        progressShown = true;
+    });
+    QObject::connect(&link, &zelto::link::BoardLink::Finished, [&](bool success, const QString& message) {
+        if (progressShown)
+            std::cerr << '\n';
+        std::cout.flush();
+        if (!success)
+            std::cerr << message.toStdString() << std::endl;
+        status = success ? ExitDone : ExitFailure;
+        QCoreApplication::quit();
+    });
+    std::signal(SIGINT, OnInterrupt);
+    QTimer interruptWatch;
+    QObject::connect(&interruptWatch, &QTimer::timeout, [&] {
+        if (interrupted.exchange(false))
+            link.Cancel();
+    });
+    interruptWatch.start(50);
+    QTimer::singleShot(0, [&] { start(link); });
+    application.exec();
+    if (!std::cout.flush()) {
+        std::cerr << "zeltolink: error writing to standard output\n";
+        return ExitFailure;
+    }
+    return status;
+}
+
+int Run(int argc, char** argv)
+{
+    const std::optional<Arguments> arguments = ParseArguments(zelto::CommandLineWords(argc, argv));
+    if (!arguments) {
+        std::cerr << UsageText;
+        return ExitUsage;
+    }
+    if (arguments->command == "--help" || arguments->command == "-h") {
+        std::cout << UsageText;
+        return ExitDone;
+    }
+    if (arguments->command == "--version") {
+        std::cout << zelto::VersionText << '\n';
+        return ExitDone;
+    }
+    if (arguments->command == "ports")
+        return ListPorts();
+
+    const auto value = [&](const std::string& name) -> std::optional<std::string> {
+        const auto found = arguments->values.find(name);
+        return found == arguments->values.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    std::string port;
+    if (const std::optional<std::string> named = value("--port")) {
+        port = *named;
+    } else {
+        const zelto::link::PortChoice choice = zelto::link::OnlySerialPort(zelto::link::AvailableSerialPorts());
+        if (!choice.port) {
+            std::cerr << choice.message << '\n';
+            return ExitFailure;
+        }
+        port = *choice.port;
+    }
+    int baud = zelto::link::DefaultBaud;
+    if (const std::optional<std::string> text = value("--baud")) {
+        const std::optional<int> rate = ParseNumber(*text, 50, 115200);
+        if (!rate) {
+            std::cerr << "zeltolink: --baud takes a rate from 50 to 115200, not " << *text << '\n';
+            return ExitUsage;
+        }
+        baud = *rate;
+    }
+
+    if (arguments->command == "send") {
+        zelto::link::SendRequest request;
+        request.port = port;
+        request.baud = baud;
+        request.file = arguments->files[0];
+        request.verify = !arguments->noVerify;
+        if (const std::optional<std::string> text = value("--start")) {
+            const std::optional<std::int32_t> start = ParseAddress(*text);
+            if (!start)
+                return ExitUsage;
+            request.startAddr = *start;
+        }
+        if (const std::optional<std::string> text = value("--go")) {
+            request.goAddr = ParseAddress(*text);
+            if (!request.goAddr)
+                return ExitUsage;
+        }
+        if (const std::optional<std::string> text = value("--char-delay")) {
+            const std::optional<double> delay = ParseNumber(*text, 0.0, 1000.0);
+            if (!delay) {
+                std::cerr << "zeltolink: --char-delay takes milliseconds from 0 to 1000, not " << *text << '\n';
+                return ExitUsage;
+            }
+            request.charDelayMs = *delay;
+        }
+        return RunLink(argc, argv, [request](zelto::link::BoardLink& link) { link.StartSend(request); });
+    }
+
+    zelto::link::ReceiveRequest request;
+    request.port = port;
+    request.baud = baud;
+    request.output = arguments->files[0];
+    const std::optional<std::int32_t> from = ParseAddress(*value("--from"));
+    if (!from)
+        return ExitUsage;
+    const std::optional<std::int32_t> to = ParseAddress(*value("--to"));
+    if (!to)
+        return ExitUsage;
+    if (*from > *to) {
+        std::cerr << "zeltolink: --from must not lie above --to\n";
+        return ExitUsage;
+    }
+    request.from = *from;
+    request.to = *to;
+    return RunLink(argc, argv, [request](zelto::link::BoardLink& link) { link.StartReceive(request); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << error.what() << '\n';
+        return ExitFailure;
+    }
+}

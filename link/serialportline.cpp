@@ -1,0 +1,76 @@
+#include "serialportline.h"
+
+#include <thread>
+
+namespace zelto::link {
+
+namespace {
+
+constexpr int WriteTimeoutMs = 1000;
+
+}  // namespace
+
+SerialPortLine::SerialPortLine(const std::string& portName, int baud)
+    : portName_(portName), opened_(std::chrono::steady_clock::now())
+{
+    port_.setPortName(QString::fromStdString(portName));
+    if (!port_.open(QIODevice::ReadWrite))
+        throw LinkFailure("cannot open " + portName + ": " + port_.errorString().toStdString());
+    if (!port_.setBaudRate(baud) || !port_.setDataBits(QSerialPort::Data8) || !port_.setParity(QSerialPort::NoParity) ||
+        !port_.setStopBits(QSerialPort::TwoStop) || !port_.setFlowControl(QSerialPort::NoFlowControl))
+        throw LinkFailure("cannot set " + portName + " to " + std::to_string(baud) +
+                          " baud 8N2: " + port_.errorString().toStdString());
+    // What the board said before this run is no answer to it.
+    port_.clear();
+}
+
+SerialPortLine::~SerialPortLine()
+{
+    port_.close();
+}
+
+void SerialPortLine::Lost()
+{
+    throw LinkFailure("lost the connection to the board on " + portName_ + ": " + port_.errorString().toStdString());
+}
+
+Micros SerialPortLine::Now()
+{
+    return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - opened_);
+}
+
+void SerialPortLine::Write(std::uint8_t byte)
+{
+    const char c = static_cast<char>(byte);
+    if (port_.write(&c, 1) != 1 || !port_.waitForBytesWritten(WriteTimeoutMs))
+        Lost();
+}
+
+std::optional<std::uint8_t> SerialPortLine::Read(Micros deadline)
+{
+    while (next_ >= received_.size()) {
+        received_ = port_.readAll();
+        next_ = 0;
+        if (!received_.isEmpty())
+            break;
+        if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
+            Lost();
+        const Micros left = deadline - Now();
+        if (left <= Micros{0})
+            return std::nullopt;
+        const auto waitMs = static_cast<int>((left.count() + 999) / 1000);
+        if (!port_.waitForReadyRead(waitMs)) {
+            if (port_.error() != QSerialPort::TimeoutError && port_.error() != QSerialPort::NoError)
+                Lost();
+            port_.clearError();
+        }
+    }
+    return static_cast<std::uint8_t>(received_[next_++]);
+}
+
+void SerialPortLine::WaitUntil(Micros time)
+{
+    std::this_thread::sleep_until(opened_ + time);
+}
+
+}  // namespace zelto::link
