@@ -1,7 +1,6 @@
 #include "boardlink.h"
 
 #include "boardsession.h"
-#include "hexcoding.h"
 #include "keptmessage.h"
 #include "linkobserver.h"
 #include "serialportline.h"
@@ -91,8 +90,8 @@ bool BoardLink::StartSend(const SendRequest& request)
         const std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, engine);
         if (!tape)
             return engine.message.value_or("cannot read " + request.file);
-        observer.Log("Prepared " + std::to_string(tape->records.size()) + " records from " + request.file +
-                     " for $" + Hex4Text(tape->start));
+        observer.Log("Prepared " + RecordsText(tape->records.size()) + " for " +
+                     RangeText(tape->start, tape->bytes.size()) + " from " + request.file);
         SerialPortLine line(request.port, request.baud);
         return SendProgram(line, request, *tape, observer);
     });

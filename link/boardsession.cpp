@@ -22,11 +22,6 @@ LinkTiming TimingOf(int baud, double charDelayMs)
     return TimingFor(baud, std::chrono::duration_cast<Micros>(std::chrono::duration<double, std::milli>(charDelayMs)));
 }
 
-std::string RangeText(std::uint16_t from, std::size_t count)
-{
-    return "$" + Hex4Text(from) + "-$" + Hex4Text(static_cast<std::int32_t>((from + count - 1) & 0xFFFF));
-}
-
 class Loader {
 public:
     Loader(MonitorSession& session, const TapeImage& tape, LinkObserver& observer)
@@ -180,7 +175,7 @@ std::optional<std::string> SendProgram(SerialLine& line, const SendRequest& requ
         if (observer.CancelRequested())
             throw LinkCancelled("the send was cancelled before the load");
         const std::string range = RangeText(tape.start, tape.bytes.size());
-        observer.Log("Loading " + std::to_string(tape.records.size()) + " records into " + range);
+        observer.Log("Loading " + RecordsText(tape.records.size()) + " into " + range);
         Loader loader(session, tape, observer);
         std::vector<std::size_t> all(tape.records.size());
         for (std::size_t i = 0; i < all.size(); ++i)

@@ -97,6 +97,8 @@ MonitorSession::Echo MonitorSession::TypeChar(std::uint8_t c)
     }
     line_.Write(c);
     const std::optional<std::uint8_t> echo = Receive(line_.Now() + timing_.echoTimeout);
+    if (!echo && waking_)
+        return Echo::Missing;
     if (!echo)
         Fail(NoAnswerMessage(portName_));
     if (*echo == c)
@@ -132,6 +134,8 @@ void MonitorSession::CollectUntilQuiet()
 
 Cell MonitorSession::Wake()
 {
+    // A board that was just reset or switched on may miss the first DEL.
+    waking_ = true;
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         output_.clear();
         if (attempt == 1) {
@@ -142,8 +146,10 @@ Cell MonitorSession::Wake()
         }
         if (TypeChar(Del) == Echo::Good) {
             const std::optional<Cell> cell = CollectUntilCell(PrintDeadline(PromptChars));
-            if (cell && output_.find("KIM") != std::string::npos)
+            if (cell && output_.find("KIM") != std::string::npos) {
+                waking_ = false;
                 return *cell;
+            }
         }
         CollectUntilQuiet();
     }

@@ -55,7 +55,7 @@ public:
     void Go(std::uint16_t address);
 
 private:
-    enum class Echo { Good, Wrong, Interrupted };
+    enum class Echo { Good, Wrong, Interrupted, Missing };
 
     Echo TypeChar(std::uint8_t c);
     bool TypeText(const std::string& text);
@@ -70,6 +70,7 @@ private:
     std::string portName_;
     std::string output_;
     Micros nextWrite_{0};
+    bool waking_ = false;
 };
 
 // The cell display at the end of the board's output, if it ends with one.

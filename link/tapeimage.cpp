@@ -61,6 +61,16 @@ void SplitRecords(const std::string& tape, TapeImage& image)
 
 }  // namespace
 
+std::string RecordsText(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " record" : " records");
+}
+
+std::string RangeText(std::uint16_t from, std::size_t count)
+{
+    return "$" + Hex4Text(from) + "-$" + Hex4Text(static_cast<std::int32_t>((from + count - 1) & 0xFFFF));
+}
+
 std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t startAddr, Reporter& reporter)
 {
     ScratchFolder scratch;

@@ -26,6 +26,12 @@ struct TapeImage {
     std::string endRecord;
 };
 
+// "1 record", "42 records": for the log lines.
+std::string RecordsText(std::size_t count);
+
+// The range $AAAA-$BBBB of count bytes from from, running on from 0000.
+std::string RangeText(std::uint16_t from, std::size_t count);
+
 // file as the board will get it: a .pap file is checked whole by the tape
 // reader and written again by the tape writer; any other file is a binary
 // image written as a tape at startAddr. The engine reports to reporter as
