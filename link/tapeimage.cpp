@@ -68,7 +68,11 @@ std::string RecordsText(std::size_t count)
 
 std::string RangeText(std::uint16_t from, std::size_t count)
 {
-    return "$" + Hex4Text(from) + "-$" + Hex4Text(static_cast<std::int32_t>((from + count - 1) & 0xFFFF));
+    std::string text = "$";
+    text += Hex4Text(from);
+    text += "-$";
+    text += Hex4Text(static_cast<std::int32_t>((from + count - 1) & 0xFFFF));
+    return text;
 }
 
 std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t startAddr, Reporter& reporter)

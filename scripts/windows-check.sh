@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the engine, zeltoconv and their tests for Windows with MinGW-w64,
-# warnings as errors, and runs the tests under Wine: the Windows branches
-# of the file layer and of zeltoconv's arguments run for real. The window
-# is not built (Debian has no Qt for Windows).
+# Builds the engine, zeltoconv, the board dialogue and their tests for
+# Windows with MinGW-w64, warnings as errors, and runs the tests under Wine:
+# the Windows branches of the file layer, of zeltoconv's arguments and of
+# the link's scratch files run for real. Neither the window nor zeltolink
+# is built (Debian has no Qt for Windows).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" g++-mingw-w64-x86-64-posix wine64
@@ -13,7 +14,7 @@ cmake -S "$root/scripts/windows" -B "$build" -G Ninja \
 cmake --build "$build"
 
 export WINEDEBUG=-all WINEPREFIX=$build/wine
-for tests in zeltotape_tests zeltoconv_tests; do
+for tests in zeltotape_tests zeltoconv_tests zeltolinkcore_tests; do
     echo "== $tests.exe under Wine"
     /usr/lib/wine/wine64 "$build/$tests.exe" --gtest_brief=1 | tee "$build/$tests.out"
     passed=$(tr -d '\r' <"$build/$tests.out" | sed -n 's/^\[  PASSED  \] *\([0-9]*\) tests\?\.$/\1/p')
