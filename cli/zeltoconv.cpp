@@ -7,6 +7,7 @@
 #include "decimalstartnote.h"
 #include "startaddress.h"
 #include "selectioncommands.h"
+#include "standardstreams.h"
 #include "version.h"
 
 #include <exception>
@@ -119,6 +120,7 @@ int Run(const std::vector<std::string>& words)
 
 int main(int argc, char** argv)
 {
+    zelto::EnsureStandardStreamsOpen();
     int status = ExitMessage;
     try {
         status = Run(zelto::CommandLineWords(argc, argv));

@@ -2,6 +2,7 @@
 
 #include "nativefile.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zelto {
@@ -24,15 +25,15 @@ InputByteFile::~InputByteFile()
         std::fclose(file_);
 }
 
-bool InputByteFile::Open(const std::string& path)
+bool InputByteFile::Open(const std::string& path, FileMode mode)
 {
     int ignored = 0;
-    file_ = OpenNativeFile(path, FileMode::Read, ignored);
+    file_ = OpenNativeFile(path, mode, ignored);
     if (file_ == nullptr)
         return false;
     path_ = path;
     if (!buffer_)
-        buffer_ = std::make_unique<BufferByte[]>(FileBufferSize);
+        buffer_ = std::make_unique_for_overwrite<BufferByte[]>(FileBufferSize);
     cursor_ = filled_ = buffer_.get();
     return true;
 }
@@ -53,6 +54,23 @@ bool InputByteFile::Refill()
     return count > 0;
 }
 
+std::size_t InputByteFile::BufferMore(std::size_t wanted)
+{
+    BufferByte* start = buffer_.get();
+    auto count = static_cast<std::size_t>(filled_ - cursor_);
+    std::memmove(start, cursor_, count);
+    cursor_ = start;
+    wanted = std::min(wanted, FileBufferSize);
+    while (count < wanted) {
+        const std::size_t read = std::fread(start + count, 1, FileBufferSize - count, file_);
+        if (read == 0)
+            break;
+        count += read;
+    }
+    filled_ = start + count;
+    return count;
+}
+
 std::size_t InputByteFile::ReadBytesSlowly(std::uint8_t* bytes, std::size_t count)
 {
     std::size_t read = 0;
@@ -68,10 +86,8 @@ void InputByteFile::Close()
 
 OutputByteFile::~OutputByteFile()
 {
-    if (file_ != nullptr) {
-        Flush();
+    if (file_ != nullptr)
         std::fclose(file_);
-    }
 }
 
 bool OutputByteFile::Create(const std::string& path, int& errorNumber)
@@ -81,7 +97,7 @@ bool OutputByteFile::Create(const std::string& path, int& errorNumber)
         return false;
     path_ = path;
     if (!buffer_)
-        buffer_ = std::make_unique<BufferByte[]>(FileBufferSize);
+        buffer_ = std::make_unique_for_overwrite<BufferByte[]>(FileBufferSize);
     cursor_ = buffer_.get();
     end_ = cursor_ + FileBufferSize;
     failed_ = false;
@@ -110,11 +126,11 @@ bool OutputByteFile::WriteBytesSlowly(const char* bytes, std::size_t count)
     return true;
 }
 
-void OutputByteFile::Close()
+bool OutputByteFile::Close()
 {
-    if (file_ != nullptr && !failed_)
-        Flush();
+    const bool written = file_ == nullptr || Flush();
     CloseOrThrow(file_, path_);
+    return written;
 }
 
 }  // namespace zelto

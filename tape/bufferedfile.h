@@ -1,5 +1,7 @@
 #pragma once
 
+#include "nativefile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,8 +27,9 @@ public:
     InputByteFile& operator=(const InputByteFile&) = delete;
     ~InputByteFile();
 
-    // Opens an existing file for reading only; false when it cannot.
-    bool Open(const std::string& path);
+    // Opens an existing file for reading only, in mode Read or
+    // ReadRegularFile (nativefile.h); false when it cannot.
+    bool Open(const std::string& path, FileMode mode);
 
     // Throws std::runtime_error when the system cannot tell the size.
     std::int64_t Size();
@@ -51,11 +54,23 @@ public:
         return count;
     }
 
+    // For reading in place: at least wanted bytes (at most FileBufferSize)
+    // from the cursor on, unless the file ends first. Returns how many are
+    // there; Next() points at them and Skip() steps over them.
+    std::size_t Buffered(std::size_t wanted)
+    {
+        const auto count = static_cast<std::size_t>(filled_ - cursor_);
+        return count >= wanted ? count : BufferMore(wanted);
+    }
+    const BufferByte* Next() const { return cursor_; }
+    void Skip(std::size_t count) { cursor_ += count; }
+
     // Throws std::runtime_error when the system reports a failure.
     void Close();
 
 private:
     bool Refill();
+    std::size_t BufferMore(std::size_t wanted);
     std::size_t ReadBytesSlowly(std::uint8_t* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;
@@ -70,6 +85,8 @@ public:
     OutputByteFile() = default;
     OutputByteFile(const OutputByteFile&) = delete;
     OutputByteFile& operator=(const OutputByteFile&) = delete;
+    // Closes without writing out what is still buffered: only a failure
+    // on the way gets here without Close.
     ~OutputByteFile();
 
     // Creates or truncates the file; on failure false and the system's
@@ -96,12 +113,25 @@ public:
         return true;
     }
 
+    // For writing in place: room for count bytes (at most FileBufferSize)
+    // that belong to the file only once Commit takes them, so that a
+    // record can be built where it goes and dropped if it turns out
+    // wrong. nullptr once a write has failed.
+    char* Room(std::size_t count)
+    {
+        if (static_cast<std::size_t>(end_ - cursor_) < count && !Flush())
+            return nullptr;
+        return reinterpret_cast<char*>(cursor_);
+    }
+    void Commit(std::size_t count) { cursor_ += count; }
+
     // Writes out what is buffered; false when the system refuses any of it.
     bool Flush();
 
-    // Writes out what is still buffered, unless a write has failed already,
-    // and closes the file. Throws std::runtime_error when closing fails.
-    void Close();
+    // Writes out what is still buffered and closes the file. False when
+    // any write has failed, now or before; throws std::runtime_error when
+    // closing fails.
+    bool Close();
 
 private:
     bool WriteBytesSlowly(const char* bytes, std::size_t count);

@@ -1,7 +1,9 @@
 #include "converttobinary.h"
 
 #include "bufferedfile.h"
-#include "hexcoding.h"
+#include "conversionrun.h"
+#include "hexrun.h"
+#include "papertapeformat.h"
 
 #include <array>
 #include <cstddef>
@@ -18,55 +20,58 @@ namespace {
 constexpr std::array<bool, 256> IsSignificant = [] {
     std::array<bool, 256> table{};
     for (int c = 0; c < 256; ++c)
-        table[static_cast<std::size_t>(c)] = c == ';' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+        table[static_cast<std::size_t>(c)] = c == RecordMark || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
     return table;
 }();
 
+// The largest count a record can give: the reader takes what the writer
+// never makes.
+constexpr std::size_t MaxRecordBytes = 255;
+
 class PaperTapeReader {
 public:
-    PaperTapeReader(const SelectionState& selection, Reporter& reporter)
-        : selection_(selection), reporter_(reporter)
+    PaperTapeReader(const SelectionState& selection, InputByteFile& tape, OutputByteFile& image, std::string& failure)
+        : selection_(selection), PaperTapeFile(tape), BinFile(image), failure_(failure)
     {
     }
 
-    ConversionOutcome Run()
+    // Reads records up to and including the end record; false at the first
+    // failure. Nothing after the end record is read.
+    bool ReadRecords()
     {
-        ConversionOutcome outcome;
-        if (!OpenPaperTapeRead())
-            return outcome;
-        if (!OpenBinWrite()) {
-            PaperTapeFile.Close();
-            return outcome;
+        for (;;) {
+            switch (ReadCleanDataRecord()) {
+            case Record::Read:
+                continue;
+            case Record::Failed:
+                return false;
+            case Record::NotClean:
+                break;
+            }
+            CheckSum = 0;
+            char mark = 0;
+            if (!GetPaperByte(mark))
+                return false;
+            if (mark != RecordMark)
+                return Fail("Record start expected in papertape");
+            std::uint8_t TotalInLine = 0;
+            if (!GetHexNumber(true, TotalInLine))
+                return false;
+            if (TotalInLine == 0)
+                return ReadEndRecord();
+            if (!ReadDataRecord(TotalInLine))
+                return false;
         }
-        const bool tapeRead = ReadRecords();
-        if (tapeRead)
-            outcome.tapeStartAddr = TapeStartAddr;
-        const bool read = tapeRead && FlushBin();
-        PaperTapeFile.Close();
-        BinFile.Close();
-        if (!read)
-            return outcome;
-        reporter_.AppendLog("Start address in " + selection_.InputFileName + " is " + Hex4Text(TapeStartAddr));
-        reporter_.AppendLog("Converting to binary finished");
-        outcome.finished = true;
-        return outcome;
     }
+
+    std::int32_t TapeStartAddr = 0;
 
 private:
-    bool OpenPaperTapeRead()
-    {
-        if (PaperTapeFile.Open(selection_.InputFileName))
-            return true;
-        reporter_.ShowMessage("Error opening file " + selection_.InputFileName);
-        return false;
-    }
+    enum class Record { Read, Failed, NotClean };
 
-    bool OpenBinWrite()
+    bool Fail(std::string message)
     {
-        int errorNumber = 0;
-        if (BinFile.Create(selection_.OutputFileName, errorNumber))
-            return true;
-        reporter_.ShowMessage("Error " + std::to_string(errorNumber) + " opening file " + selection_.OutputFileName);
+        failure_ = std::move(message);
         return false;
     }
 
@@ -74,10 +79,8 @@ private:
     {
         std::uint8_t byte = 0;
         do {
-            if (!PaperTapeFile.ReadByte(byte)) {
-                reporter_.ShowMessage("Error reading or invalid character in file " + selection_.InputFileName);
-                return false;
-            }
+            if (!PaperTapeFile.ReadByte(byte))
+                return Fail("Error reading or invalid character in file " + selection_.InputFileName);
         } while (!IsSignificant[byte]);
         c = static_cast<char>(byte);
         return true;
@@ -89,10 +92,8 @@ private:
         char low = 0;
         if (!GetPaperByte(high) || !GetPaperByte(low))
             return false;
-        if (!PackHex(low, high, number)) {
-            reporter_.ShowMessage("Invalid non-hex character in file " + selection_.InputFileName);
-            return false;
-        }
+        if (!ParseHex2(high, low, number))
+            return Fail("Invalid non-hex character in file " + selection_.InputFileName);
         if (Check)
             CheckSum += number;
         return true;
@@ -108,100 +109,150 @@ private:
         return true;
     }
 
-    bool WriteBinByte(std::uint8_t byte)
+    // The rest of a data record of TotalInLine bytes, after its count.
+    bool ReadDataRecord(std::uint8_t TotalInLine)
     {
-        if (BinFile.WriteByte(byte))
-            return true;
-        ShowWriteError();
-        return false;
-    }
-
-    bool FlushBin()
-    {
-        if (BinFile.Flush())
-            return true;
-        ShowWriteError();
-        return false;
-    }
-
-    void ShowWriteError() { reporter_.ShowMessage("Error writing to file " + selection_.OutputFileName); }
-
-    bool ReadRecords()
-    {
-        std::int32_t TotalLines = 0;
-        std::int32_t CStartAddr = 0;
-        bool MoreRecords = true;
-        while (MoreRecords) {
-            CheckSum = 0;
-            char mark = 0;
-            if (!GetPaperByte(mark))
+        std::int32_t LStartAddr = 0;
+        if (!GetLongHexNumber(true, LStartAddr) || !CheckContinuity(LStartAddr))
+            return false;
+        for (int i = 0; i < TotalInLine; ++i) {
+            std::uint8_t data = 0;
+            if (!GetHexNumber(true, data))
                 return false;
-            if (mark != ';') {
-                reporter_.ShowMessage("Record start expected in papertape");
+            if (!BinFile.WriteByte(data))
                 return false;
-            }
-            std::uint8_t TotalInLine = 0;
-            if (!GetHexNumber(true, TotalInLine))
-                return false;
-            std::int32_t ReadCheckSum = 0;
-            if (TotalInLine == 0) {
-                std::int32_t ReadLines = 0;
-                if (!GetLongHexNumber(true, ReadLines))
-                    return false;
-                if (ReadLines != TotalLines) {
-                    reporter_.ShowMessage("Error in number of records in papertape");
-                    return false;
-                }
-                if (!GetLongHexNumber(false, ReadCheckSum))
-                    return false;
-                if (ReadCheckSum != CheckSum) {
-                    reporter_.ShowMessage("Checksum error in papertape");
-                    return false;
-                }
-                MoreRecords = false;
-                continue;
-            }
-            std::int32_t LStartAddr = 0;
-            if (!GetLongHexNumber(true, LStartAddr))
-                return false;
-            if (TotalLines == 0) {
-                TapeStartAddr = CStartAddr = LStartAddr;
-            } else if (CStartAddr != LStartAddr) {
-                reporter_.ShowMessage("No continous start address in line " + std::to_string(TotalLines));
-                return false;
-            }
-            for (int i = 0; i < TotalInLine; ++i) {
-                std::uint8_t data = 0;
-                if (!GetHexNumber(true, data) || !WriteBinByte(data))
-                    return false;
-            }
-            if (!GetLongHexNumber(false, ReadCheckSum))
-                return false;
-            // The field holds 16 bits; a 255-byte record can sum to more.
-            if (ReadCheckSum != (CheckSum & 0xFFFF)) {
-                reporter_.ShowMessage("Checksum error in " + selection_.InputFileName);
-                return false;
-            }
-            ++TotalLines;
-            // Addresses run on from 0x0000 past 0xFFFF, as the writer numbers them.
-            CStartAddr = (CStartAddr + TotalInLine) % 0x10000;
         }
+        std::int32_t ReadCheckSum = 0;
+        return GetLongHexNumber(false, ReadCheckSum) && AcceptDataRecord(TotalInLine, ReadCheckSum);
+    }
+
+    // The rest of the end record, after its zero count.
+    bool ReadEndRecord()
+    {
+        std::int32_t ReadLines = 0;
+        if (!GetLongHexNumber(true, ReadLines))
+            return false;
+        if (ReadLines != TotalLines)
+            return Fail("Error in number of records in papertape");
+        std::int32_t ReadCheckSum = 0;
+        if (!GetLongHexNumber(false, ReadCheckSum))
+            return false;
+        if (ReadCheckSum != CheckSum)
+            return Fail("Checksum error in papertape");
         return true;
     }
 
+    bool CheckContinuity(std::int32_t LStartAddr)
+    {
+        if (TotalLines == 0)
+            TapeStartAddr = CStartAddr = LStartAddr;
+        else if (CStartAddr != LStartAddr)
+            return Fail("No continous start address in line " + std::to_string(TotalLines));
+        return true;
+    }
+
+    bool AcceptDataRecord(std::uint8_t TotalInLine, std::int32_t ReadCheckSum)
+    {
+        // The field holds 16 bits; a 255-byte record can sum to more.
+        if (ReadCheckSum != (CheckSum & 0xFFFF))
+            return Fail("Checksum error in " + selection_.InputFileName);
+        ++TotalLines;
+        // Addresses run on from 0x0000 past 0xFFFF, as the writer numbers them.
+        CStartAddr = (CStartAddr + TotalInLine) % 0x10000;
+        return true;
+    }
+
+    // Most tapes are the writer's own: records of digits, noise only
+    // between them. Such a data record is read straight from the buffer,
+    // with one check for all its digits. Anything else (noise inside the
+    // record, a wrong digit, the end record, a record across the end of
+    // the buffer) is left to the character-by-character reading above,
+    // which then finds exactly what this one stepped back from.
+    Record ReadCleanDataRecord()
+    {
+        constexpr std::size_t headerLength = 1 + 2 + 4;
+        if (!SkipNoise() || PaperTapeFile.Buffered(headerLength) < headerLength)
+            return Record::NotClean;
+        const auto* record = reinterpret_cast<const unsigned char*>(PaperTapeFile.Next());
+        std::uint8_t TotalInLine = 0;
+        std::uint8_t addressHigh = 0;
+        std::uint8_t addressLow = 0;
+        if (record[0] != RecordMark || !ParseHex2(record[1], record[2], TotalInLine) || TotalInLine == 0 ||
+            !ParseHex2(record[3], record[4], addressHigh) || !ParseHex2(record[5], record[6], addressLow)) {
+            return Record::NotClean;
+        }
+        const std::size_t length = headerLength + 2 * std::size_t{TotalInLine} + 4;
+        if (PaperTapeFile.Buffered(length) < length)
+            return Record::NotClean;
+        // The buffer may have moved.
+        record = reinterpret_cast<const unsigned char*>(PaperTapeFile.Next());
+        // The bytes go straight to the output's buffer, there for good
+        // only once the record has passed.
+        auto* data = reinterpret_cast<std::uint8_t*>(BinFile.Room(MaxRecordBytes));
+        if (data == nullptr)
+            return Record::NotClean;
+        const unsigned char* in = record + headerLength;
+        std::int32_t sum = TotalInLine + addressHigh + addressLow;
+        if (!HexRun::ParseHexBytes(in, TotalInLine, data, sum))
+            return Record::NotClean;
+        in += 2 * std::size_t{TotalInLine};
+        std::uint8_t sumHigh = 0;
+        std::uint8_t sumLow = 0;
+        if (!ParseHex2(in[0], in[1], sumHigh) || !ParseHex2(in[2], in[3], sumLow))
+            return Record::NotClean;
+        PaperTapeFile.Skip(length);
+        CheckSum = sum;
+        if (!CheckContinuity(addressHigh * 256 + addressLow))
+            return Record::Failed;
+        BinFile.Commit(TotalInLine);
+        return AcceptDataRecord(TotalInLine, sumHigh * 256 + sumLow) ? Record::Read : Record::Failed;
+    }
+
+    // Steps over noise in the buffer; false when the buffer runs out first.
+    bool SkipNoise()
+    {
+        while (PaperTapeFile.Buffered(1) > 0) {
+            if (IsSignificant[static_cast<unsigned char>(*PaperTapeFile.Next())])
+                return true;
+            PaperTapeFile.Skip(1);
+        }
+        return false;
+    }
+
     const SelectionState& selection_;
-    Reporter& reporter_;
-    InputByteFile PaperTapeFile;
-    OutputByteFile BinFile;
+    InputByteFile& PaperTapeFile;
+    OutputByteFile& BinFile;
+    std::string& failure_;
     std::int32_t CheckSum = 0;
-    std::int32_t TapeStartAddr = 0;
+    std::int32_t TotalLines = 0;
+    std::int32_t CStartAddr = 0;
 };
+
+std::string BinaryCreateFailure(const std::string& path, int errorNumber)
+{
+    return "Error " + std::to_string(errorNumber) + " opening file " + path;
+}
 
 }  // namespace
 
 ConversionOutcome ConvertToBinary(const SelectionState& selection, Reporter& reporter)
 {
-    return PaperTapeReader(selection, reporter).Run();
+    ConversionOutcome outcome;
+    const bool finished =
+        RunConversion(selection, reporter, FileMode::Read, BinaryCreateFailure,
+                      [&](InputByteFile& tape, OutputByteFile& image, std::string& failure) {
+                          PaperTapeReader reader(selection, tape, image, failure);
+                          if (!reader.ReadRecords())
+                              return false;
+                          outcome.tapeStartAddr = reader.TapeStartAddr;
+                          return true;
+                      });
+    if (finished) {
+        reporter.AppendLog("Start address in " + selection.InputFileName + " is " + Hex4Text(*outcome.tapeStartAddr));
+        reporter.AppendLog("Converting to binary finished");
+    }
+    outcome.finished = finished;
+    return outcome;
 }
 
 }  // namespace zelto

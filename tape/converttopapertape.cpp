@@ -1,7 +1,9 @@
 #include "converttopapertape.h"
 
 #include "bufferedfile.h"
-#include "hexcoding.h"
+#include "conversionrun.h"
+#include "hexrun.h"
+#include "papertapeformat.h"
 
 #include <algorithm>
 #include <array>
@@ -11,110 +13,33 @@ namespace zelto {
 
 namespace {
 
-constexpr std::int64_t BytesPerRecord = 24;
-
-// Mark, count, address, the data digits, checksum, CR LF.
-constexpr std::size_t MaxRecordLength = 1 + 2 + 4 + 2 * BytesPerRecord + 4 + 2;
-
-// A record of the tape is built in memory and written to the file in one
-// piece; these put its fields at out and return the position after them.
-char* PutHexByte(char* out, std::uint8_t value)
-{
-    ConvertToHex(out[1], out[0], value);
-    return out + 2;
-}
-
-char* PutHex4(char* out, std::int32_t value)
-{
-    Hex4T hex4{};
-    ConvertLongToHex(value, hex4);
-    return std::copy(hex4.begin(), hex4.end(), out);
-}
-
-using RecordLine = std::array<char, MaxRecordLength>;
-
 class PaperTapeWriter {
 public:
-    PaperTapeWriter(const SelectionState& selection, Reporter& reporter)
-        : selection_(selection), reporter_(reporter)
+    PaperTapeWriter(const SelectionState& selection, InputByteFile& image, OutputByteFile& tape)
+        : selection_(selection), BinFile(image), PaperTapeFile(tape)
     {
     }
 
-    ConversionOutcome Run()
-    {
-        ConversionOutcome outcome;
-        reporter_.AppendLog("Converting to papertape");
-        if (!OpenBinRead())
-            return outcome;
-        if (!OpenPaperTapeWrite()) {
-            BinFile.Close();
-            return outcome;
-        }
-        outcome.finished = WriteTape() && FlushPaperTape();
-        PaperTapeFile.Close();
-        BinFile.Close();
-        if (outcome.finished)
-            reporter_.AppendLog("Converting to papertape finished");
-        return outcome;
-    }
-
-private:
-    bool OpenBinRead()
-    {
-        if (BinFile.Open(selection_.InputFileName))
-            return true;
-        reporter_.ShowMessage("Error opening file " + selection_.InputFileName);
-        return false;
-    }
-
-    bool OpenPaperTapeWrite()
-    {
-        int errorNumber = 0;
-        if (PaperTapeFile.Create(selection_.OutputFileName, errorNumber))
-            return true;
-        reporter_.ShowMessage("Error opening file " + selection_.OutputFileName);
-        return false;
-    }
-
-    bool WritePaperTapeRecord(const RecordLine& line, const char* end)
-    {
-        if (PaperTapeFile.WriteBytes(line.data(), static_cast<std::size_t>(end - line.data())))
-            return true;
-        ShowWriteError();
-        return false;
-    }
-
-    bool FlushPaperTape()
-    {
-        if (PaperTapeFile.Flush())
-            return true;
-        ShowWriteError();
-        return false;
-    }
-
-    void ShowWriteError() { reporter_.ShowMessage("Error writing to file " + selection_.OutputFileName); }
-
-    bool WriteTape()
+    bool WriteTape(std::string& failure)
     {
         std::int64_t remaining = BinFile.Size();
         if (remaining == 0) {
-            reporter_.ShowMessage("Empty  BIN file, nothing to convert");
+            failure = "Empty  BIN file, nothing to convert";
             return false;
         }
         // More records than the 16-bit record count can say: refuse rather
         // than write a count that the tape does not hold.
         if (remaining > MaxPaperTapeImageSize) {
-            reporter_.ShowMessage("BIN file too large for papertape, maximum " +
-                                  std::to_string(MaxPaperTapeImageSize) + " bytes");
+            failure = "BIN file too large for papertape, maximum " + std::to_string(MaxPaperTapeImageSize) + " bytes";
             return false;
         }
         std::int32_t address = selection_.StartAddr;
         std::int32_t TotalLineCount = 0;
         while (remaining > 0) {
             ++TotalLineCount;
-            const auto TotalInLine = static_cast<std::int32_t>(std::min(remaining, BytesPerRecord));
+            const auto TotalInLine = static_cast<std::int32_t>(std::min<std::int64_t>(remaining, BytesPerRecord));
             remaining -= TotalInLine;
-            if (!WriteDataRecord(address, TotalInLine))
+            if (!WriteDataRecord(address, TotalInLine, failure))
                 return false;
             address += TotalInLine;
             if (address > 0xFFFF)
@@ -123,55 +48,74 @@ private:
         return WriteEndRecord(TotalLineCount);
     }
 
-    bool WriteDataRecord(std::int32_t address, std::int32_t TotalInLine)
+private:
+    // Each record is built where it goes, in the tape's buffer.
+    bool WriteDataRecord(std::int32_t address, std::int32_t TotalInLine, std::string& failure)
     {
-        std::array<std::uint8_t, BytesPerRecord> data{};
-        const std::size_t read = BinFile.ReadBytes(data.data(), static_cast<std::size_t>(TotalInLine));
+        char* const line = PaperTapeFile.Room(DataRecordLength(BytesPerRecord));
+        if (line == nullptr)
+            return false;
+        const auto wanted = static_cast<std::size_t>(TotalInLine);
+        const std::size_t read = std::min(BinFile.Buffered(wanted), wanted);
+        const auto* data = reinterpret_cast<const std::uint8_t*>(BinFile.Next());
         std::int32_t CheckSum = TotalInLine + address % 256 + (address / 256) % 256;
-        RecordLine line;
-        char* out = line.data();
-        *out++ = ';';
-        out = PutHexByte(out, static_cast<std::uint8_t>(TotalInLine));
+        char* out = line;
+        *out++ = RecordMark;
+        out = PutHex2(out, static_cast<std::uint8_t>(TotalInLine));
         out = PutHex4(out, address);
-        for (std::size_t i = 0; i < read; ++i) {
-            CheckSum += data[i];
-            out = PutHexByte(out, data[i]);
-        }
+        out = HexRun::PutHexBytes(out, data, read, CheckSum);
+        BinFile.Skip(read);
         // The record so far stays on the tape, as it would if it were
         // written character by character.
-        if (read < static_cast<std::size_t>(TotalInLine)) {
-            if (WritePaperTapeRecord(line, out))
-                reporter_.ShowMessage("Error reading file " + selection_.InputFileName);
+        if (read < wanted) {
+            failure = "Error reading file " + selection_.InputFileName;
+            PaperTapeFile.Commit(static_cast<std::size_t>(out - line));
             return false;
         }
         out = PutHex4(out, CheckSum);
         *out++ = '\r';
         *out++ = '\n';
-        return WritePaperTapeRecord(line, out);
+        PaperTapeFile.Commit(static_cast<std::size_t>(out - line));
+        return true;
     }
 
     bool WriteEndRecord(std::int32_t TotalLineCount)
     {
-        RecordLine line;
-        char* out = line.data();
-        *out++ = ';';
-        out = PutHexByte(out, 0);
+        char* const line = PaperTapeFile.Room(DataRecordLength(0));
+        if (line == nullptr)
+            return false;
+        char* out = line;
+        *out++ = RecordMark;
+        out = PutHex2(out, 0);
         out = PutHex4(out, TotalLineCount);
         out = PutHex4(out, TotalLineCount % 256 + TotalLineCount / 256);
-        return WritePaperTapeRecord(line, out);
+        PaperTapeFile.Commit(static_cast<std::size_t>(out - line));
+        return true;
     }
 
     const SelectionState& selection_;
-    Reporter& reporter_;
-    InputByteFile BinFile;
-    OutputByteFile PaperTapeFile;
+    InputByteFile& BinFile;
+    OutputByteFile& PaperTapeFile;
 };
+
+std::string PaperTapeCreateFailure(const std::string& path, int)
+{
+    return "Error opening file " + path;
+}
 
 }  // namespace
 
 ConversionOutcome ConvertToPaperTape(const SelectionState& selection, Reporter& reporter)
 {
-    return PaperTapeWriter(selection, reporter).Run();
+    reporter.AppendLog("Converting to papertape");
+    ConversionOutcome outcome;
+    outcome.finished = RunConversion(selection, reporter, FileMode::ReadRegularFile, PaperTapeCreateFailure,
+                                     [&selection](InputByteFile& image, OutputByteFile& tape, std::string& failure) {
+                                         return PaperTapeWriter(selection, image, tape).WriteTape(failure);
+                                     });
+    if (outcome.finished)
+        reporter.AppendLog("Converting to papertape finished");
+    return outcome;
 }
 
 }  // namespace zelto

@@ -7,7 +7,9 @@
 // The one place that knows how the operating system names files.
 namespace zelto {
 
-enum class FileMode { Read, Write };
+// Read takes whatever delivers bytes to its end (a file, a FIFO);
+// ReadRegularFile only a file that has a size, and never waits in the open.
+enum class FileMode { Read, ReadRegularFile, Write };
 
 // Opens the file with the UTF-8 name path for binary reading, or creates or
 // truncates it for binary writing. Returns nullptr and sets errorNumber to

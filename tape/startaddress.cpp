@@ -1,7 +1,7 @@
 #include "startaddress.h"
 
 #include "converttexttoint.h"
-#include "hexcoding.h"
+#include "papertapeformat.h"
 
 namespace zelto {
 

@@ -31,8 +31,10 @@ class ZeltoconvTest : public ::testing::Test {
 protected:
     // Runs zeltoconv in the test's folder. Each argument is quoted so that
     // the shell passes "$0300" on as it stands; none of the tests' paths
-    // holds a quote. stdinCommand, when given, feeds standard input.
-    Result Run(const std::vector<std::string>& arguments, const std::string& stdinCommand = "")
+    // holds a quote. stdinCommand, when given, feeds standard input;
+    // prefix goes before the program (a time limit, say).
+    Result Run(const std::vector<std::string>& arguments, const std::string& stdinCommand = "",
+               const std::string& prefix = "")
     {
 #ifdef _WIN32
         const std::string quote = "\"";
@@ -43,7 +45,7 @@ protected:
 #endif
         if (!stdinCommand.empty())
             command += stdinCommand + " | ";
-        command += quote + ZELTOCONV_PATH + quote;
+        command += prefix + quote + ZELTOCONV_PATH + quote;
         for (const std::string& argument : arguments)
             command += " " + quote + argument + quote;
         command += " > " + quote + folder.Path("stdout") + quote + " 2> " + quote + folder.Path("stderr") + quote;
@@ -223,15 +225,38 @@ TEST_F(ZeltoconvTest, FullDiskIsReportedAndNeverFinishes)
     EXPECT_EQ(ReadFile(folder.Path("a.bin")), WorkedBytes);
 }
 
-// A pipe has no size: the failure is not one of the conversion's own, and
-// zeltoconv prints it and stops.
-TEST_F(ZeltoconvTest, UnexpectedFailureIsPrintedWithStatusOne)
+// An image needs its size: a pipe or a FIFO is refused up front, and one
+// with no writer does not keep zeltoconv waiting.
+TEST_F(ZeltoconvTest, PipeOrFifoAsImageIsRefused)
 {
     std::filesystem::create_symlink("/dev/stdin", folder.Path("stdin.bin"));
-    const Result result = Run({"stdin.bin", "out.pap"}, "printf abc");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Error reading the size of file stdin.bin\n");
-    EXPECT_EQ(result.out.find("finished"), std::string::npos);
+    test::MakeFifo(folder.Path("fifo.bin"));
+    for (const auto& [input, feed] : {std::pair{"stdin.bin", "printf abc"}, {"fifo.bin", "true"}}) {
+        const Result result = Run({input, "out.pap"}, feed, "timeout 20 ");
+        EXPECT_EQ(result.status, 1) << input;
+        EXPECT_EQ(result.err, std::string("Error opening file ") + input + "\n");
+        EXPECT_FALSE(test::FileExists(folder.Path("out.pap")));
+    }
+}
+
+// Started without standard input and output, zeltoconv must not let the
+// files it opens take their descriptors: the log would land in them.
+TEST_F(ZeltoconvTest, ClosedStandardStreamsKeepTheLogOutOfTheFiles)
+{
+    WriteFile(folder.Path("good.pap"), WorkedTape);
+    WriteFile(folder.Path("bad.pap"), ";030200A90060010F\r\n;0000010001");
+    const auto convert = [this](const std::string& input, const std::string& output) {
+        const std::string command = "'" ZELTOCONV_PATH "' '" + folder.Path(input) + "' '" + folder.Path(output) +
+                                    "' 0<&- 1>&- 2>'" + folder.Path("stderr") + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(convert("good.pap", "good.bin"), 0);
+    EXPECT_EQ(ReadFile(folder.Path("good.bin")), WorkedBytes);
+    EXPECT_EQ(convert("bad.pap", "bad.bin"), 1);
+    EXPECT_EQ(ReadFile(folder.Path("bad.bin")), WorkedBytes);
+    EXPECT_EQ(ReadFile(folder.Path("stderr")), "Checksum error in " + folder.Path("bad.pap") + "\n");
+    EXPECT_EQ(ReadFile(folder.Path("bad.pap")), ";030200A90060010F\r\n;0000010001");
 }
 
 TEST_F(ZeltoconvTest, LogThatCannotBePrintedIsAFailure)

@@ -1,10 +1,18 @@
 #include "testfiles.h"
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace zelto::test {
 
@@ -78,5 +86,37 @@ std::string CountingBytes(std::size_t length)
         bytes[i] = static_cast<char>(i * 7 + 3);
     return bytes;
 }
+
+#ifndef _WIN32
+void MakeFifo(const std::string& path)
+{
+    if (::mkfifo(path.c_str(), 0600) != 0)
+        throw std::runtime_error("cannot make FIFO " + path);
+}
+
+std::future<bool> FeedFifo(const std::string& path, const std::string& bytes)
+{
+    return std::async(std::launch::async, [path, bytes] {
+        // Without waiting, an open for writing succeeds only once a reader has the FIFO open.
+        int descriptor = -1;
+        for (int attempt = 0; attempt < 1000 && descriptor < 0; ++attempt) {
+            descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (descriptor < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (descriptor < 0)
+            return false;
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        for (std::size_t written = 0; written < bytes.size();) {
+            const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+            if (count <= 0)
+                break;
+            written += static_cast<std::size_t>(count);
+        }
+        ::close(descriptor);
+        return true;
+    });
+}
+#endif
 
 }  // namespace zelto::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <string>
 
 namespace zelto::test {
@@ -33,5 +34,15 @@ int OpenFileCount();
 
 // Bytes that vary from one to the next and cover all 256 values.
 std::string CountingBytes(std::size_t length);
+
+#ifndef _WIN32
+// A FIFO at path; throws when it cannot be made.
+void MakeFifo(const std::string& path);
+
+// Writes bytes into the FIFO at path from a thread of its own once a
+// reader has opened it, and closes it. Gives up when no reader comes
+// within the time a test may wait; the result tells whether one came.
+std::future<bool> FeedFifo(const std::string& path, const std::string& bytes);
+#endif
 
 }  // namespace zelto::test

@@ -17,11 +17,10 @@ TEST(BufferedFile, BytesCrossBufferBoundariesUnchanged)
     ASSERT_TRUE(out.Create(folder.Path("f"), errorNumber));
     for (std::size_t i = 0; i < bytes.size(); i += 10)
         ASSERT_TRUE(out.WriteBytes(bytes.data() + i, std::min<std::size_t>(10, bytes.size() - i)));
-    ASSERT_TRUE(out.Flush());
-    out.Close();
+    ASSERT_TRUE(out.Close());
 
     InputByteFile in;
-    ASSERT_TRUE(in.Open(folder.Path("f")));
+    ASSERT_TRUE(in.Open(folder.Path("f"), FileMode::ReadRegularFile));
     EXPECT_EQ(in.Size(), static_cast<std::int64_t>(bytes.size()));
     std::string back(bytes.size(), '\0');
     std::uint8_t chunk[7];
@@ -50,7 +49,7 @@ TEST(BufferedFile, WritesStayRefusedOnceOneFailed)
     EXPECT_FALSE(out.WriteByte(0x41));
     EXPECT_FALSE(out.WriteBytes("AB", 2));
     EXPECT_FALSE(out.Flush());
-    out.Close();
+    EXPECT_FALSE(out.Close());
 }
 #endif
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <numeric>
 #include <string>
 
@@ -231,9 +232,39 @@ TEST_F(ConvertToBinaryTest, FullDiskIsAWriteErrorAndNeverFinishes)
         outcome = ConvertToBinary(selection, reporter);
         EXPECT_EQ(reporter.messages, Lines{"Error writing to file /dev/full"});
         EXPECT_FALSE(outcome.finished);
+        // The short tape was read to its end before its bytes were written out.
+        EXPECT_EQ(outcome.tapeStartAddr, input == WorkedExample ? std::optional<std::int32_t>(0x0200) : std::nullopt);
         EXPECT_TRUE(reporter.log.empty());
         EXPECT_EQ(ReadFile(selection.InputFileName), input);
     }
+}
+
+// The bytes in the buffer were written before the reader stopped, as the
+// reader sees it: when they cannot be written out, that is the failure.
+TEST_F(ConvertToBinaryTest, WriteErrorOfTheBufferedBytesComesBeforeTheTapesFault)
+{
+    for (const std::string& tape : {";030200A90060010F\r\n;0000010001"s, WorkedExample.substr(0, 19)}) {
+        reporter = {};
+        WriteFile(selection.InputFileName, tape);
+        selection.OutputFileName = "/dev/full";
+        outcome = ConvertToBinary(selection, reporter);
+        EXPECT_EQ(reporter.messages, Lines{"Error writing to file /dev/full"}) << tape;
+        EXPECT_TRUE(reporter.log.empty());
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_FALSE(outcome.tapeStartAddr);
+    }
+}
+
+// A tape from another program through a FIFO: it has no size, and needs none.
+TEST_F(ConvertToBinaryTest, TapeComesThroughAFifo)
+{
+    test::MakeFifo(selection.InputFileName);
+    std::future<bool> feeding = test::FeedFifo(selection.InputFileName, WorkedExample);
+    outcome = ConvertToBinary(selection, reporter);
+    EXPECT_TRUE(feeding.get());
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(ReadFile(selection.OutputFileName), WorkedBytes);
+    EXPECT_EQ(reporter.log, FinishedLog("0200"));
 }
 #endif
 

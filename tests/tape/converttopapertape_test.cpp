@@ -1,12 +1,14 @@
 #include "converttobinary.h"
 #include "converttopapertape.h"
-#include "hexcoding.h"
+#include "papertapeformat.h"
 #include "conversiontest.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 
 namespace zelto {
@@ -161,8 +163,35 @@ TEST_F(ConvertToPaperTapeTest, InputShorterThanItsSizeIsAReadError)
     EXPECT_EQ(reporter.log, StartedLog);
     std::string digits;
     for (unsigned char c : content)
-        digits += {HexToChar(c / 16), HexToChar(c % 16)};
+        digits += {HexToChar(static_cast<std::uint8_t>(c / 16)), HexToChar(c)};
     EXPECT_EQ(ReadFile(selection.OutputFileName), ";180200" + digits);
+
+    // The part of the record in the buffer came before the end of the bytes.
+    reporter = {};
+    selection.OutputFileName = "/dev/full";
+    EXPECT_FALSE(ConvertToPaperTape(selection, reporter).finished);
+    EXPECT_EQ(reporter.messages, Lines{"Error writing to file /dev/full"});
+}
+#endif
+
+#ifndef _WIN32
+// An image needs its size, which a FIFO has not; and with no writer, just
+// opening one would wait for ever.
+TEST_F(ConvertToPaperTapeTest, FifoIsRefusedWithoutWaitingForAWriter)
+{
+    selection.InputFileName = folder.Path("pipe.bin");
+    test::MakeFifo(selection.InputFileName);
+    auto converting = std::async(std::launch::async, [this] { return ConvertToPaperTape(selection, reporter); });
+    if (converting.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the conversion waits for a writer";
+        test::FeedFifo(selection.InputFileName, "").wait();
+    }
+    ConversionOutcome refused;
+    EXPECT_NO_THROW(refused = converting.get());
+    EXPECT_FALSE(refused.finished);
+    EXPECT_EQ(reporter.messages, Lines{"Error opening file " + selection.InputFileName});
+    EXPECT_EQ(reporter.log, StartedLog);
+    EXPECT_FALSE(test::FileExists(selection.OutputFileName));
 }
 #endif
 
