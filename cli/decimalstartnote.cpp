@@ -1,6 +1,6 @@
 #include "decimalstartnote.h"
 
-#include "hexcoding.h"
+#include "papertapeformat.h"
 
 #include <algorithm>
 

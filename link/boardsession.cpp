@@ -1,6 +1,6 @@
 #include "boardsession.h"
 
-#include "hexcoding.h"
+#include "papertapeformat.h"
 #include "keptmessage.h"
 #include "linktiming.h"
 #include "memoryreader.h"

@@ -1,6 +1,6 @@
 #include "memoryreader.h"
 
-#include "hexcoding.h"
+#include "papertapeformat.h"
 #include "keptmessage.h"
 #include "tapeimage.h"
 

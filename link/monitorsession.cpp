@@ -1,6 +1,6 @@
 #include "monitorsession.h"
 
-#include "hexcoding.h"
+#include "papertapeformat.h"
 
 #include <algorithm>
 
@@ -25,16 +25,15 @@ bool IsHex(char c)
 std::uint8_t HexByte(char high, char low)
 {
     std::uint8_t byte = 0;
-    PackHex(low, high, byte);
+    ParseHex2(high, low, byte);
     return byte;
 }
 
 std::string HexDigits(std::uint8_t byte)
 {
-    char low = 0;
-    char high = 0;
-    ConvertToHex(low, high, byte);
-    return {high, low};
+    char digits[2];
+    PutHex2(digits, byte);
+    return {digits[0], digits[1]};
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "bufferedfile.h"
 #include "converttobinary.h"
 #include "converttopapertape.h"
-#include "hexcoding.h"
+#include "papertapeformat.h"
 #include "scratchfolder.h"
 #include "selectioncommands.h"
 
@@ -35,7 +35,7 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
 std::uint8_t FieldByte(const std::string& text, std::size_t at)
 {
     std::uint8_t byte = 0;
-    PackHex(text[at + 1], text[at], byte);
+    ParseHex2(text[at], text[at + 1], byte);
     return byte;
 }
 

@@ -1,7 +1,7 @@
 // The board dialogue against a simulated KIM-1 in simulated time.
 
 #include "boardsession.h"
-#include "hexcoding.h"
+#include "papertapeformat.h"
 #include "selectioncommands.h"
 #include "keptmessage.h"
 #include "monitorsession.h"

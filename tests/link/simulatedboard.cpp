@@ -1,6 +1,6 @@
 #include "simulatedboard.h"
 
-#include "hexcoding.h"
+#include "papertapeformat.h"
 
 namespace zelto::test {
 
@@ -30,10 +30,9 @@ int Nibble(char c)
 
 std::string Hex2(std::uint8_t byte)
 {
-    char low = 0;
-    char high = 0;
-    ConvertToHex(low, high, byte);
-    return {high, low};
+    char digits[2];
+    PutHex2(digits, byte);
+    return {digits[0], digits[1]};
 }
 
 }  // namespace
