@@ -1,0 +1,66 @@
+#pragma once
+
+#include "kim1boardoptions.h"
+#include "kim1monitor.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A KIM-1 behind a pseudo-terminal: a program that opens PortName() talks to
+// the model through a real serial port, at the baud rate and framing it set
+// there. The model runs on its own thread against the real clock.
+namespace zelto::test {
+
+class Kim1Board {
+public:
+    explicit Kim1Board(Kim1BoardOptions options = {});
+    Kim1Board(const Kim1Board&) = delete;
+    Kim1Board& operator=(const Kim1Board&) = delete;
+    ~Kim1Board();  // stops the thread, closes the pty
+
+    // The slave side, e.g. /dev/pts/7.
+    std::string PortName() const { return portName_; }
+
+    // Copies, wrapping at FFFF.
+    std::vector<std::uint8_t> Memory(std::uint16_t from, std::size_t count) const;
+    void SetMemory(std::uint16_t address, const std::vector<std::uint8_t>& bytes);
+
+    // Closes the master: the port disappears, mid-transfer if need be.
+    void Disconnect();
+
+    std::size_t ReceivedCount() const;
+    std::size_t MisreadCount() const;  // characters the CPU read wrongly or missed
+    std::size_t ErrCount() const;      // times it printed ERR
+    std::optional<std::uint16_t> StartedAt() const;  // address of the last G
+    // Everything the board printed so far (not what the host received: the
+    // echo and garbling are not in it).
+    std::string PrintedText() const;
+
+private:
+    void Serve();
+    double NowUs() const;
+    // With the lock held.
+    const Kim1Monitor& Current() const;
+    LineFraming PortFraming() const;
+
+    std::string portName_;
+    int master_ = -1;
+    int wakeRead_ = -1;
+    int wakeWrite_ = -1;
+    std::atomic<bool> stop_{false};
+    std::chrono::steady_clock::time_point origin_;
+    mutable std::mutex mutex_;
+    // Brought up to the present by the accessors too, so that what they
+    // tell does not wait for the thread.
+    mutable Kim1Monitor monitor_;
+    std::thread thread_;
+};
+
+}  // namespace zelto::test

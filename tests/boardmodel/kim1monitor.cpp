@@ -1,0 +1,453 @@
+#include "kim1monitor.h"
+
+#include "hexcoding.h"
+#include "kim1timing.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace zelto::test {
+
+namespace {
+
+constexpr std::uint8_t Xoff = 0x13;
+constexpr std::uint8_t Del = 0x7F;
+
+// CR LF and the six NULs that gave a teletype's carriage time to return.
+const std::string NewLine = std::string("\r\n") + std::string(6, '\0');
+
+// The monitor's loose test: '0' to '?' and '@' to 'F' are digits, so that
+// ':' to '?' count as A to F and '@' as 9.
+bool IsMonitorDigit(std::uint8_t value)
+{
+    return value >= '0' && value <= 'F';
+}
+
+std::uint8_t MonitorDigitValue(std::uint8_t value)
+{
+    return static_cast<std::uint8_t>((value >= '@' ? value + 9 : value) & 0x0F);
+}
+
+void AppendHex2(std::string& text, std::uint8_t byte)
+{
+    text += HexToChar(byte >> 4);
+    text += HexToChar(byte);
+}
+
+void AppendHex4(std::string& text, std::uint16_t word)
+{
+    AppendHex2(text, static_cast<std::uint8_t>(word >> 8));
+    AppendHex2(text, static_cast<std::uint8_t>(word));
+}
+
+std::uint8_t High(std::uint16_t word)
+{
+    return static_cast<std::uint8_t>(word >> 8);
+}
+
+std::uint8_t Low(std::uint16_t word)
+{
+    return static_cast<std::uint8_t>(word);
+}
+
+}  // namespace
+
+Kim1Monitor::Kim1Monitor(Kim1BoardOptions options) : options_(std::move(options)) {}
+
+std::optional<double> Kim1Monitor::BoardBitUs() const
+{
+    if (mode_ == Mode::AwaitingFirst)
+        return std::nullopt;
+    return bitUs_;
+}
+
+double Kim1Monitor::Receive(double startUs, std::uint8_t byte)
+{
+    startUs = std::max({startUs, input_.EndUs(), nowUs_});
+    std::optional<bool> parityBit;
+    const bool oddOnes = std::popcount(static_cast<unsigned>(byte & ((1u << framing_.dataBits) - 1))) % 2 != 0;
+    if (framing_.parity == Parity::Even)
+        parityBit = oddOnes;
+    else if (framing_.parity == Parity::Odd)
+        parityBit = !oddOnes;
+    LineFrame frame = MakeFrame(startUs, framing_.BitUs(), byte, framing_.dataBits, parityBit, framing_.stopBits);
+    const std::size_t index = received_.size();
+    for (const Kim1BoardOptions::Flip& flip : options_.flips) {
+        if (flip.character == index && flip.bit >= 0 && 1 + flip.bit < frame.bits - framing_.stopBits)
+            frame.levels = static_cast<std::uint16_t>(frame.levels ^ (1u << (1 + flip.bit)));
+    }
+    input_.Add(frame);
+    const auto onLine = static_cast<std::uint8_t>((frame.levels >> 1) & ((1u << framing_.dataBits) - 1));
+    received_.push_back({startUs, frame.EndUs(), onLine, 0, false});
+    return frame.EndUs();
+}
+
+void Kim1Monitor::AdvanceTo(double nowUs)
+{
+    nowUs_ = std::max(nowUs_, nowUs);
+    // The line is known up to here: a character sent later starts later.
+    const double knownUs = std::max(nowUs_, input_.EndUs());
+    wakeUs_.reset();
+    if (options_.silent) {
+        Settle(knownUs);
+        return;
+    }
+    while (StepCpu(knownUs)) {
+    }
+    DecodeHostLine(knownUs);
+    Settle(cpuSeenUs_);
+}
+
+std::vector<LineByte> Kim1Monitor::TakeLineOutput()
+{
+    std::vector<LineByte> taken;
+    taken.swap(lineOutput_);
+    return taken;
+}
+
+void Kim1Monitor::Wake(double us)
+{
+    wakeUs_ = wakeUs_ ? std::min(*wakeUs_, us) : us;
+}
+
+bool Kim1Monitor::StepCpu(double knownUs)
+{
+    if (mode_ == Mode::Running) {
+        cpuSeenUs_ = knownUs;
+        return false;
+    }
+    if (mode_ == Mode::Dumping) {
+        // Printing reads nothing; the dump is made a record at a time, as
+        // far as the host's side has to be decoded.
+        cpuSeenUs_ = readyUs_;
+        if (readyUs_ > knownUs) {
+            Wake(readyUs_);
+            return false;
+        }
+        DumpNextRecord();
+        return true;
+    }
+    const std::optional<double> edgeUs = CatchEdge(readyUs_);
+    if (!edgeUs) {
+        cpuSeenUs_ = std::max(readyUs_, knownUs);
+        return false;
+    }
+    cpuSeenUs_ = *edgeUs;
+    if (mode_ == Mode::AwaitingFirst) {
+        Measure(*edgeUs);
+        return true;
+    }
+    const double firstSampleUs = *edgeUs + 1.5 * bitUs_;
+    const double lastSampleUs = firstSampleUs + 7 * bitUs_;
+    if (lastSampleUs >= knownUs) {
+        Wake(lastSampleUs);
+        return false;
+    }
+    std::uint8_t value = 0;
+    for (int bit = 0; bit < 7; ++bit) {  // the 8th is sampled and cleared
+        if (input_.Level(firstSampleUs + bit * bitUs_))
+            value = static_cast<std::uint8_t>(value | (1u << bit));
+    }
+    RecordRead(*edgeUs, value, false);
+    const double returnUs = *edgeUs + 10 * bitUs_ + kim1::GetchTailUs;
+    if (mode_ == Mode::Command)
+        Command(value, returnUs);
+    else
+        Load(value, returnUs);
+    return true;
+}
+
+std::optional<double> Kim1Monitor::CatchEdge(double fromUs) const
+{
+    double us = fromUs;
+    for (;;) {
+        const std::optional<double> low = input_.NextLow(us);
+        if (!low)
+            return std::nullopt;
+        const double polls = std::ceil((*low - fromUs) / kim1::PollLoopUs);
+        const double pollUs = std::max(*low, fromUs + polls * kim1::PollLoopUs);
+        if (!input_.Level(pollUs))
+            return pollUs;
+        us = pollUs;  // the low level passed between two polls
+    }
+}
+
+void Kim1Monitor::RecordRead(double edgeUs, std::uint8_t value, bool measured)
+{
+    const std::size_t index = *input_.FrameAt(edgeUs);
+    Received& character = received_[index];
+    const bool ownStartBit = SlotAt(input_.Frames()[index], edgeUs) == 0;
+    const bool right = ownStartBit && (measured ? (character.byte & 1) != 0 : value == (character.byte & 0x7F));
+    if (character.reads++ == 0)
+        character.right = right;
+    reads_.push_back({edgeUs, value, index, right});
+}
+
+void Kim1Monitor::Measure(double edgeUs)
+{
+    const double lowUs = input_.NextHigh(edgeUs) - edgeUs;
+    bitUs_ = kim1::MeasuredBitUs(lowUs);
+    RecordRead(edgeUs, received_[*input_.FrameAt(edgeUs)].byte & 0x7F, true);
+    // The first character only sets the bit time; the rest of it passes.
+    mode_ = Mode::Command;
+    const double returnUs = edgeUs + 10 * bitUs_ + kim1::GetchTailUs;
+    Event(MonitorEvent::Kind::Prompt, returnUs, openCell_);
+    Print(NewLine + "KIM" + CellDisplay(), returnUs + kim1::CommandUs);
+}
+
+void Kim1Monitor::Command(std::uint8_t value, double returnUs)
+{
+    const double busyUs = returnUs + kim1::CommandUs;
+    if (IsMonitorDigit(value)) {
+        input16_ = static_cast<std::uint16_t>(input16_ << 4 | MonitorDigitValue(value));
+        readyUs_ = busyUs;
+        return;
+    }
+    switch (value) {
+    case ' ':
+        openCell_ = input16_;
+        Print(CellDisplay(), busyUs);
+        break;
+    case '.':
+        memory_[openCell_] = Low(input16_);
+        ++openCell_;
+        Print(CellDisplay(), busyUs);
+        break;
+    case '\r':
+        ++openCell_;
+        Print(CellDisplay(), busyUs);
+        break;
+    case '\n':
+        --openCell_;
+        Print(CellDisplay(), busyUs);
+        break;
+    case 'G':
+        // The program runs; the monitor reads no more.
+        startedAt_ = openCell_;
+        Event(MonitorEvent::Kind::Go, returnUs, openCell_);
+        mode_ = Mode::Running;
+        break;
+    case 'L':
+        mode_ = Mode::Loading;
+        field_ = Field::Seek;
+        readyUs_ = busyUs;
+        break;
+    case 'Q':
+        mode_ = Mode::Dumping;
+        dumpRecords_ = 0;
+        readyUs_ = busyUs;
+        break;
+    case Del:
+        Event(MonitorEvent::Kind::Prompt, returnUs, openCell_);
+        Print(NewLine + "KIM" + CellDisplay(), busyUs);
+        break;
+    default:
+        readyUs_ = busyUs;
+        break;
+    }
+}
+
+void Kim1Monitor::Load(std::uint8_t value, double returnUs)
+{
+    if (field_ == Field::Seek) {
+        if (value == ';') {
+            field_ = Field::Count;
+            secondDigit_ = false;
+            sum_ = 0;
+            readyUs_ = returnUs + kim1::LoadSemicolonUs;
+        } else {
+            readyUs_ = returnUs + kim1::LoadSkipUs;
+        }
+        return;
+    }
+    // A character that is no digit still takes its place but shifts nothing.
+    const bool digit = IsMonitorDigit(value);
+    if (digit)
+        input16_ = static_cast<std::uint16_t>(input16_ << 4 | MonitorDigitValue(value));
+    if (!secondDigit_) {
+        secondDigit_ = true;
+        readyUs_ = returnUs + kim1::LoadFirstDigitUs;
+        return;
+    }
+    secondDigit_ = false;
+    const std::uint8_t byte = Low(input16_);
+    switch (field_) {
+    case Field::Count:
+        count_ = byte;
+        endRecord_ = byte == 0;
+        sum_ = static_cast<std::uint16_t>(sum_ + byte);
+        field_ = Field::AddressHigh;
+        readyUs_ = returnUs + kim1::LoadHeaderDigitUs;
+        break;
+    case Field::AddressHigh:
+        addressHigh_ = byte;
+        sum_ = static_cast<std::uint16_t>(sum_ + byte);
+        field_ = Field::AddressLow;
+        readyUs_ = returnUs + kim1::LoadHeaderDigitUs;
+        break;
+    case Field::AddressLow:
+        openCell_ = static_cast<std::uint16_t>(addressHigh_ << 8 | byte);
+        sum_ = static_cast<std::uint16_t>(sum_ + byte);
+        field_ = endRecord_ ? Field::ChecksumHigh : Field::Data;
+        readyUs_ = returnUs + kim1::LoadHeaderDigitUs;
+        break;
+    case Field::Data:
+        // Stored at once, before the checksum; a non-digit leaves the index
+        // register at $FF.
+        memory_[static_cast<std::uint16_t>(openCell_ + (digit ? 0 : 0xFF))] = byte;
+        ++openCell_;
+        sum_ = static_cast<std::uint16_t>(sum_ + byte);
+        if (--count_ == 0)
+            field_ = Field::ChecksumHigh;
+        readyUs_ = returnUs + kim1::LoadDataDigitUs;
+        break;
+    case Field::ChecksumHigh:
+        checksumHigh_ = byte;
+        field_ = Field::ChecksumLow;
+        readyUs_ = returnUs + kim1::LoadChecksumDigitUs;
+        break;
+    case Field::ChecksumLow:
+        if (static_cast<std::uint16_t>(checksumHigh_ << 8 | byte) != sum_) {
+            ++errCount_;
+            mode_ = Mode::Command;
+            Event(MonitorEvent::Kind::Err, returnUs, openCell_);
+            Print(std::string{char(Xoff)} + " ERR" + char(Xoff) + " KIM" + CellDisplay(),
+                  returnUs + kim1::LoadResultUs);
+        } else if (endRecord_) {
+            mode_ = Mode::Command;
+            Event(MonitorEvent::Kind::LoadEnd, returnUs, openCell_);
+            Print(std::string{char(Xoff)} + " KIM" + CellDisplay(), returnUs + kim1::LoadResultUs);
+        } else {
+            field_ = Field::Seek;
+            readyUs_ = returnUs + kim1::LoadChecksumDigitUs;
+        }
+        break;
+    case Field::Seek:
+        break;
+    }
+}
+
+void Kim1Monitor::DumpNextRecord()
+{
+    const auto endAddress = static_cast<std::uint16_t>(memory_[0x17F8] << 8 | memory_[0x17F7]);
+    std::string text = NewLine + ";";
+    if (openCell_ >= endAddress) {
+        AppendHex2(text, 0);
+        AppendHex4(text, dumpRecords_);
+        AppendHex4(text, static_cast<std::uint16_t>(High(dumpRecords_) + Low(dumpRecords_)));
+        mode_ = Mode::Command;
+        openCell_ = dumpRecords_;
+        Event(MonitorEvent::Kind::DumpEnd, readyUs_, openCell_);
+        Print(text, readyUs_);
+        return;
+    }
+    constexpr std::uint8_t RecordBytes = 24;
+    AppendHex2(text, RecordBytes);
+    AppendHex4(text, openCell_);
+    auto sum = static_cast<std::uint16_t>(RecordBytes + High(openCell_) + Low(openCell_));
+    for (std::uint8_t i = 0; i < RecordBytes; ++i) {
+        const std::uint8_t byte = memory_[openCell_++];
+        AppendHex2(text, byte);
+        sum = static_cast<std::uint16_t>(sum + byte);
+    }
+    AppendHex4(text, sum);
+    ++dumpRecords_;
+    Print(text, readyUs_);
+}
+
+std::string Kim1Monitor::CellDisplay() const
+{
+    std::string text = NewLine;
+    AppendHex4(text, openCell_);
+    text += ' ';
+    AppendHex2(text, memory_[openCell_]);
+    text += ' ';
+    return text;
+}
+
+void Kim1Monitor::Print(const std::string& text, double busyUntilUs)
+{
+    // OUTCH: one bit time of delay, then start bit, 8 data bits, stop bit.
+    double us = busyUntilUs;
+    for (const char c : text) {
+        const double startUs = us + bitUs_;
+        const auto byte = static_cast<std::uint8_t>(c);
+        output_.Add(MakeFrame(startUs, bitUs_, byte, 8, std::nullopt, 1));
+        printed_.push_back({startUs, byte});
+        us = startUs + 10 * bitUs_;
+    }
+    readyUs_ = us + kim1::PrintReturnUs;
+}
+
+void Kim1Monitor::Event(MonitorEvent::Kind kind, double us, std::uint16_t address)
+{
+    events_.push_back({kind, us, address});
+}
+
+std::optional<double> Kim1Monitor::LineNextLow(double us) const
+{
+    const std::optional<double> in = input_.NextLow(us);
+    const std::optional<double> out = output_.NextLow(us);
+    if (in && out)
+        return std::min(*in, *out);
+    return in ? in : out;
+}
+
+double Kim1Monitor::LineNextHigh(double us) const
+{
+    for (;;) {
+        const double in = input_.NextHigh(us);
+        const double both = output_.NextHigh(in);
+        if (both == in)
+            return both;
+        us = both;
+    }
+}
+
+void Kim1Monitor::DecodeHostLine(double knownUs)
+{
+    // The host's UART on the AND of the echo and the board's output: it
+    // takes the first low level for a start bit and samples mid-bit.
+    const double bitUs = framing_.BitUs();
+    const int parityBits = framing_.parity == Parity::None ? 0 : 1;
+    for (;;) {
+        const std::optional<double> edgeUs = LineNextLow(decodeFromUs_);
+        if (!edgeUs)
+            return;
+        if (*edgeUs >= knownUs) {
+            Wake(*edgeUs);
+            return;
+        }
+        const double stopSampleUs = *edgeUs + (1.5 + framing_.dataBits + parityBits) * bitUs;
+        if (stopSampleUs >= knownUs) {
+            Wake(stopSampleUs);
+            return;
+        }
+        const double startSampleUs = *edgeUs + 0.5 * bitUs;
+        if (LineLevel(startSampleUs)) {
+            decodeFromUs_ = startSampleUs;  // too short for a start bit
+            continue;
+        }
+        std::uint8_t byte = 0;
+        for (int bit = 0; bit < framing_.dataBits; ++bit) {
+            if (LineLevel(startSampleUs + (bit + 1) * bitUs))
+                byte = static_cast<std::uint8_t>(byte | (1u << bit));
+        }
+        // A framing error comes through as NUL, as a Linux port reads it.
+        const bool framed = LineLevel(stopSampleUs);
+        lineOutput_.push_back({*edgeUs + framing_.FrameUs(), framed ? byte : std::uint8_t{0}});
+        decodeFromUs_ = framed ? stopSampleUs : LineNextHigh(stopSampleUs);
+    }
+}
+
+void Kim1Monitor::Settle(double doneUs)
+{
+    while (settled_ < received_.size() && received_[settled_].endUs <= doneUs) {
+        const Received& character = received_[settled_++];
+        if (character.reads != 1 || !character.right)
+            ++misreads_;
+    }
+}
+
+}  // namespace zelto::test

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "kim1boardoptions.h"
+#include "lineframing.h"
+#include "linewaveform.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A KIM-1 on its TTY line in simulated time: the monitor's bit-banged
+// receiver and its command loop, loader and dumper, the hardware echo, and
+// the host's UART that decodes what comes back. No threads and no clock:
+// characters go onto the line with their start times, and AdvanceTo moves
+// the board on to a moment.
+namespace zelto::test {
+
+// A character on the line and the moment it ends (as the host's UART
+// decodes it) or starts (as the board prints it).
+struct LineByte {
+    double us = 0;
+    std::uint8_t byte = 0;
+};
+
+// One character the monitor's GETCH read.
+struct CpuRead {
+    double edgeUs = 0;                   // the low level it took for a start bit
+    std::uint8_t value = 0;              // what it read, bit 7 cleared
+    std::size_t character = 0;           // the received character whose time held that edge
+    bool right = false;                  // that character's own start bit, read as sent
+};
+
+struct MonitorEvent {
+    enum class Kind { Prompt, Err, LoadEnd, Go, DumpEnd };
+    Kind kind;
+    double us = 0;                       // when the board decided it
+    std::uint16_t address = 0;           // the open cell then (G: where it runs)
+};
+
+class Kim1Monitor {
+public:
+    explicit Kim1Monitor(Kim1BoardOptions options = {});
+
+    // The framing the host's port uses from now on, for what it sends and
+    // for what it decodes.
+    void SetFraming(const LineFraming& framing) { framing_ = framing; }
+    const LineFraming& Framing() const { return framing_; }
+
+    // Puts a character on the line at startUs (clamped to the end of the
+    // previous one); returns the moment it ends.
+    double Receive(double startUs, std::uint8_t byte);
+
+    // Moves the board on: from here on no character starts before nowUs.
+    void AdvanceTo(double nowUs);
+    // When AdvanceTo can next tell more (a read or a decoded character that
+    // waits for its last bit); none while the board waits for input.
+    std::optional<double> NextWakeUs() const { return wakeUs_; }
+
+    // What the host's UART decoded since the last call, each with the
+    // moment its frame ended.
+    std::vector<LineByte> TakeLineOutput();
+
+    const std::vector<LineByte>& Printed() const { return printed_; }
+    const std::vector<CpuRead>& Reads() const { return reads_; }
+    const std::vector<MonitorEvent>& Events() const { return events_; }
+    std::size_t ReceivedCount() const { return received_.size(); }
+    // Received characters the CPU read wrongly or missed, among those it is
+    // done with.
+    std::size_t MisreadCount() const { return misreads_; }
+    std::size_t ErrCount() const { return errCount_; }
+    std::optional<std::uint16_t> StartedAt() const { return startedAt_; }
+    // The bit time measured from the first character, once there was one.
+    std::optional<double> BoardBitUs() const;
+    // When the CPU next polls the line (or carries on printing).
+    double ReadyUs() const { return readyUs_; }
+    std::uint16_t OpenCell() const { return openCell_; }
+
+    std::uint8_t Peek(std::uint16_t address) const { return memory_[address]; }
+    void Poke(std::uint16_t address, std::uint8_t byte) { memory_[address] = byte; }
+
+private:
+    enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running };
+    enum class Field { Seek, Count, AddressHigh, AddressLow, Data, ChecksumHigh, ChecksumLow };
+
+    struct Received {
+        double startUs = 0;
+        double endUs = 0;
+        std::uint8_t byte = 0;           // as on the line, after any flip
+        int reads = 0;
+        bool right = false;
+    };
+
+    // One step of the CPU, if what it needs of the line is known before
+    // knownUs; false when it must wait.
+    bool StepCpu(double knownUs);
+    std::optional<double> CatchEdge(double fromUs) const;
+    void Measure(double edgeUs);
+    void Obey(std::uint8_t value, double returnUs);
+    void Command(std::uint8_t value, double returnUs);
+    void Load(std::uint8_t value, double returnUs);
+    void DumpNextRecord();
+
+    // Prints text from busyUntilUs on, as OUTCH does; the CPU is free after it.
+    void Print(const std::string& text, double busyUntilUs);
+    std::string CellDisplay() const;
+    void Event(MonitorEvent::Kind kind, double us, std::uint16_t address);
+    void RecordRead(double edgeUs, std::uint8_t value, bool measured);
+
+    void DecodeHostLine(double knownUs);
+    bool LineLevel(double us) const { return input_.Level(us) && output_.Level(us); }
+    std::optional<double> LineNextLow(double us) const;
+    double LineNextHigh(double us) const;
+    void Settle(double doneUs);
+    void Wake(double us);
+
+    Kim1BoardOptions options_;
+    LineFraming framing_;
+    LineWaveform input_;                 // what the host sends
+    LineWaveform output_;                // what the board's own output bit does
+    std::vector<Received> received_;
+    std::vector<CpuRead> reads_;
+    std::vector<LineByte> printed_;
+    std::vector<MonitorEvent> events_;
+    std::vector<LineByte> lineOutput_;
+    std::array<std::uint8_t, 65536> memory_{};
+
+    Mode mode_ = Mode::AwaitingFirst;
+    double bitUs_ = 0;
+    double readyUs_ = 0;
+    std::optional<double> wakeUs_;
+    double nowUs_ = 0;
+    double cpuSeenUs_ = 0;             // the CPU is done with the line before this
+    double decodeFromUs_ = 0;
+    std::size_t settled_ = 0;
+    std::size_t misreads_ = 0;
+    std::size_t errCount_ = 0;
+    std::optional<std::uint16_t> startedAt_;
+
+    std::uint16_t input16_ = 0;          // INH:INL
+    std::uint16_t openCell_ = 0;         // POINTH:POINTL
+
+    Field field_ = Field::Seek;
+    bool secondDigit_ = false;
+    bool endRecord_ = false;
+    std::uint8_t count_ = 0;
+    std::uint8_t addressHigh_ = 0;
+    std::uint16_t sum_ = 0;
+    std::uint8_t checksumHigh_ = 0;
+
+    std::uint16_t dumpRecords_ = 0;
+};
+
+}  // namespace zelto::test
