@@ -1,6 +1,6 @@
 #include "kim1monitor.h"
 
-#include "hexcoding.h"
+#include "papertapeformat.h"
 #include "kim1timing.h"
 
 #include <algorithm>
@@ -31,14 +31,14 @@ std::uint8_t MonitorDigitValue(std::uint8_t value)
 
 void AppendHex2(std::string& text, std::uint8_t byte)
 {
-    text += HexToChar(byte >> 4);
-    text += HexToChar(byte);
+    char digits[2];
+    PutHex2(digits, byte);
+    text.append(digits, 2);
 }
 
 void AppendHex4(std::string& text, std::uint16_t word)
 {
-    AppendHex2(text, static_cast<std::uint8_t>(word >> 8));
-    AppendHex2(text, static_cast<std::uint8_t>(word));
+    text += Hex4Text(word);
 }
 
 std::uint8_t High(std::uint16_t word)
@@ -331,7 +331,7 @@ void Kim1Monitor::Load(std::uint8_t value, double returnUs)
 void Kim1Monitor::DumpNextRecord()
 {
     const auto endAddress = static_cast<std::uint16_t>(memory_[0x17F8] << 8 | memory_[0x17F7]);
-    std::string text = NewLine + ";";
+    std::string text = NewLine + RecordMark;
     if (openCell_ >= endAddress) {
         AppendHex2(text, 0);
         AppendHex4(text, dumpRecords_);
@@ -342,7 +342,8 @@ void Kim1Monitor::DumpNextRecord()
         Print(text, readyUs_);
         return;
     }
-    constexpr std::uint8_t RecordBytes = 24;
+    // The monitor's records are the format's own.
+    constexpr auto RecordBytes = static_cast<std::uint8_t>(BytesPerRecord);
     AppendHex2(text, RecordBytes);
     AppendHex4(text, openCell_);
     auto sum = static_cast<std::uint16_t>(RecordBytes + High(openCell_) + Low(openCell_));

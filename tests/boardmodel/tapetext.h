@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hexcoding.h"
+#include "papertapeformat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,10 +12,9 @@ namespace zelto::test {
 
 inline std::string Hex2(std::uint8_t byte)
 {
-    std::string text;
-    text += HexToChar(byte >> 4);
-    text += HexToChar(byte);
-    return text;
+    char digits[2];
+    PutHex2(digits, byte);
+    return std::string(digits, 2);
 }
 
 // A record with its line end.
