@@ -14,9 +14,9 @@ constexpr double GetchBits = 10.4;
 constexpr double MonitorWorkUs = 210.0;
 // Margin beyond the measured figures, for a slow clone or a late poll.
 constexpr double MarginUs = 100.0;
-// The host's UART cannot have received a character before its 8 data bits
-// have passed: 9 bits after the start edge.
-constexpr double EarliestEchoBits = 9.0;
+// A UART hands a character over once it has sampled the middle of its stop
+// bit, 9.5 bits after the start edge; never sooner.
+constexpr double EarliestEchoBits = 9.5;
 // A bad record's ERR: GETCH's return, the checksum test, OUTCH's first
 // bit delay, then the XOFF's 10-bit frame until the host has it.
 constexpr double ErrReceivedBits = GetchBits + 1.0 + 10.0;

@@ -1,5 +1,7 @@
 #include "serialportline.h"
 
+#include "porthangup.h"
+
 #include <thread>
 
 namespace zelto::link {
@@ -31,7 +33,9 @@ SerialPortLine::~SerialPortLine()
 
 void SerialPortLine::Lost()
 {
-    throw LinkFailure("lost the connection to the board on " + portName_ + ": " + port_.errorString().toStdString());
+    const bool reason = port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError;
+    throw LinkFailure("lost the connection to the board on " + portName_ +
+                      (reason ? ": " + port_.errorString().toStdString() : std::string()));
 }
 
 Micros SerialPortLine::Now()
@@ -53,17 +57,14 @@ std::optional<std::uint8_t> SerialPortLine::Read(Micros deadline)
         next_ = 0;
         if (!received_.isEmpty())
             break;
-        if (port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError)
+        if ((port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError) || PortHungUp(port_))
             Lost();
         const Micros left = deadline - Now();
         if (left <= Micros{0})
             return std::nullopt;
         const auto waitMs = static_cast<int>((left.count() + 999) / 1000);
-        if (!port_.waitForReadyRead(waitMs)) {
-            if (port_.error() != QSerialPort::TimeoutError && port_.error() != QSerialPort::NoError)
-                Lost();
+        if (!port_.waitForReadyRead(waitMs) && port_.error() == QSerialPort::TimeoutError)
             port_.clearError();
-        }
     }
     return static_cast<std::uint8_t>(received_[next_++]);
 }
