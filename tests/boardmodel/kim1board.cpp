@@ -46,7 +46,9 @@ double BaudOf(speed_t speed)
 Kim1Board::Kim1Board(Kim1BoardOptions options)
     : origin_(std::chrono::steady_clock::now()), monitor_(std::move(options))
 {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // Close-on-exec: a program started meanwhile (zeltolink in a test) must
+    // not hold the master open, or Disconnect would not hang the port up.
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (master_ < 0)
         Fail("posix_openpt");
     if (grantpt(master_) != 0 || unlockpt(master_) != 0)
@@ -67,7 +69,7 @@ Kim1Board::Kim1Board(Kim1BoardOptions options)
     if (tcsetattr(master_, TCSANOW, &settings) != 0)
         Fail("tcsetattr");
     int wake[2];
-    if (pipe(wake) != 0)
+    if (pipe2(wake, O_CLOEXEC) != 0)
         Fail("pipe");
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];

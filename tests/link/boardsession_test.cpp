@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace zelto {
 namespace {
@@ -95,6 +96,11 @@ struct SendCase {
     int baud;
 };
 
+void PrintTo(const SendCase& c, std::ostream* out)
+{
+    *out << (c.verify ? "verified" : "unverified") << (c.go ? " with Go" : "") << " at " << c.baud;
+}
+
 class SendTest : public BoardSessionTest, public ::testing::WithParamInterface<SendCase> {};
 
 TEST_P(SendTest, LoadsThePaceTheBoardNeedsAndStarts)
@@ -118,7 +124,7 @@ TEST_P(SendTest, LoadsThePaceTheBoardNeedsAndStarts)
     EXPECT_EQ(board.memory[0x17F8], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SendTest,
+INSTANTIATE_TEST_SUITE_P(Dialogue, SendTest,
                          ::testing::Values(SendCase{true, std::nullopt, 9600}, SendCase{true, 0x0200, 9600},
                                            SendCase{false, std::nullopt, 9600}, SendCase{false, 0x0210, 9600},
                                            SendCase{true, std::nullopt, 4800}, SendCase{true, 0x0200, 2400},
@@ -273,6 +279,11 @@ struct ReceiveCase {
     const char* output;
 };
 
+void PrintTo(const ReceiveCase& c, std::ostream* out)
+{
+    *out << Hex4Text(c.from) << "-" << Hex4Text(c.to) << " to " << c.output;
+}
+
 class ReceiveTest : public BoardSessionTest, public ::testing::WithParamInterface<ReceiveCase> {};
 
 TEST_P(ReceiveTest, WritesExactlyTheRangeAndPutsTheEndAddressBack)
@@ -303,7 +314,7 @@ TEST_P(ReceiveTest, WritesExactlyTheRangeAndPutsTheEndAddressBack)
     EXPECT_EQ(got, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReceiveTest,
+INSTANTIATE_TEST_SUITE_P(Dialogue, ReceiveTest,
                          ::testing::Values(ReceiveCase{0x0200, 0x0263, "memory.bin"},
                                            ReceiveCase{0x0200, 0x0263, "memory.pap"},
                                            ReceiveCase{0x0300, 0x0300, "one.bin"},

@@ -1,0 +1,171 @@
+// The link's Qt side against the KIM-1 model through a pseudo-terminal:
+// BoardLink's signals and Cancel, and the port with a pacing that is too
+// fast for the board.
+
+#include "boardlink.h"
+#include "kim1board.h"
+#include "keptmessage.h"
+#include "linktiming.h"
+#include "monitorsession.h"
+#include "serialportline.h"
+#include "tapeimage.h"
+#include "testfiles.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace zelto {
+namespace {
+
+using test::Kim1Board;
+
+// What a BoardLink run told, collected until it finished.
+struct LinkRun {
+    std::vector<std::string> log;
+    std::vector<std::pair<int, int>> progress;
+    std::optional<bool> success;
+    std::string message;
+
+    bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+};
+
+class LinkPortTest : public ::testing::Test {
+protected:
+    link::SendRequest Request(const Kim1Board& board, std::size_t size)
+    {
+        image = test::CountingBytes(size);
+        link::SendRequest request;
+        request.port = board.PortName();
+        request.file = folder.Path("prog.bin");
+        test::WriteFile(request.file, image);
+        return request;
+    }
+
+    // Starts a send and runs the event loop until it finishes; cancelAt
+    // cancels when the progress reaches that many records.
+    LinkRun Send(const link::SendRequest& request, std::optional<int> cancelAt = std::nullopt)
+    {
+        LinkRun run;
+        link::BoardLink boardLink;
+        QEventLoop loop;
+        QObject::connect(&boardLink, &link::BoardLink::LogLine, [&](const QString& line) { run.log.push_back(line.toStdString()); });
+        QObject::connect(&boardLink, &link::BoardLink::Progress, [&](int done, int total) {
+            run.progress.emplace_back(done, total);
+            if (cancelAt && done == *cancelAt)
+                boardLink.Cancel();
+        });
+        QObject::connect(&boardLink, &link::BoardLink::Finished, [&](bool success, const QString& message) {
+            run.success = success;
+            run.message = message.toStdString();
+            loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        EXPECT_TRUE(boardLink.StartSend(request));
+        EXPECT_TRUE(boardLink.IsBusy());
+        EXPECT_FALSE(boardLink.StartSend(request)) << "one run at a time";
+        loop.exec();
+        EXPECT_FALSE(boardLink.IsBusy());
+        return run;
+    }
+
+    std::string Memory(const Kim1Board& board, std::uint16_t from, std::size_t count) const
+    {
+        const std::vector<std::uint8_t> bytes = board.Memory(from, count);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    test::TempFolder folder;
+    std::string image;
+};
+
+TEST_F(LinkPortTest, ASendReportsItsProgressAndFinishes)
+{
+    Kim1Board board;
+    link::SendRequest request = Request(board, 120);
+    request.verify = false;
+    const LinkRun run = Send(request);
+    ASSERT_EQ(run.success, true) << run.message;
+    EXPECT_EQ(run.message, "");
+    EXPECT_EQ(run.progress.front(), std::make_pair(0, 5));
+    EXPECT_EQ(run.progress.back(), std::make_pair(5, 5));
+    EXPECT_TRUE(run.Logged("Loaded $0200-$0277 into the board"));
+    EXPECT_EQ(Memory(board, 0x0200, image.size()), image);
+}
+
+TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
+{
+    Kim1Board board;
+    const link::SendRequest request = Request(board, 120);
+    const LinkRun cancelled = Send(request, 2);
+    EXPECT_EQ(cancelled.success, false);
+    // Cancel crosses threads: it may come before record 3 is sent or while
+    // it is on its way; a record in progress is finished, the next is not.
+    const std::string stopped = cancelled.message.substr(0, std::min<std::size_t>(cancelled.message.size(), 33));
+    ASSERT_EQ(stopped, "the load was cancelled at record ") << cancelled.message;
+    const int record = cancelled.message[33] - '0';
+    ASSERT_TRUE(record == 3 || record == 4) << cancelled.message;
+    const auto loaded = static_cast<std::size_t>(24 * (record - 1));
+    EXPECT_EQ(cancelled.message, stopped + std::to_string(record) + " of 5 at $0" + (record == 3 ? "230" : "248"));
+    EXPECT_TRUE(cancelled.Logged("The" + cancelled.message.substr(3)));
+    EXPECT_EQ(board.ErrCount(), 1u) << "the end record with a wrong checksum";
+    EXPECT_EQ(Memory(board, 0x0200, loaded), image.substr(0, loaded));
+    EXPECT_EQ(Memory(board, static_cast<std::uint16_t>(0x0200 + loaded), 24), std::string(24, '\0'));
+
+    // The board is back in its command loop: the next send needs no reset.
+    const LinkRun again = Send(request);
+    ASSERT_EQ(again.success, true) << again.message;
+    EXPECT_EQ(Memory(board, 0x0200, image.size()), image);
+    EXPECT_EQ(board.MisreadCount(), 0u);
+}
+
+TEST_F(LinkPortTest, ADamagedTapeIsRefusedBeforeThePortIsOpened)
+{
+    link::SendRequest request;
+    request.port = folder.Path("no-such-port");
+    request.file = folder.Path("empty.pap");
+    test::WriteFile(request.file, "");
+    const LinkRun run = Send(request);
+    EXPECT_EQ(run.success, false);
+    EXPECT_EQ(run.message, "Error reading or invalid character in file " + request.file);
+}
+
+TEST_F(LinkPortTest, BackToBackCharactersAreMisreadByTheModel)
+{
+    // Proves that the model bites: the tape written without waiting for
+    // the echoes, in 8N2 frames only, as a terminal's paste would.
+    Kim1Board board;
+    const link::SendRequest request = Request(board, 48);
+    link::KeptMessage engine;
+    const std::optional<link::TapeImage> tape = link::PrepareTape(request.file, 0x0200, engine);
+    ASSERT_TRUE(tape);
+    {
+        link::SerialPortLine line(board.PortName(), 9600);
+        link::MonitorSession session(line, link::TimingFor(9600), board.PortName());
+        session.Wake();
+        session.StartLoad();
+        for (const link::TapeRecord& record : tape->records) {
+            for (const char c : record.text)
+                line.Write(static_cast<std::uint8_t>(c));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    EXPECT_GT(board.MisreadCount(), 0u);
+    EXPECT_NE(Memory(board, 0x0200, image.size()), image);
+}
+
+}  // namespace
+}  // namespace zelto
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,339 @@
+// zeltolink end to end: the built program talks through a real
+// pseudo-terminal to the KIM-1 model, which keeps the board's timing.
+
+#include "papertapeformat.h"
+#include "kim1board.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace zelto {
+namespace {
+
+using test::Kim1Board;
+using test::Kim1BoardOptions;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ZeltolinkTest : public ::testing::Test {
+protected:
+    // Runs zeltolink with the arguments, each quoted for the shell.
+    Result Run(const std::vector<std::string>& arguments)
+    {
+        const int status = Start(ZELTOLINK_PATH, arguments, "zeltolink");
+        return {status, test::ReadFile(folder.Path("zeltolink.out")), test::ReadFile(folder.Path("zeltolink.err"))};
+    }
+
+    // zeltoconv, for tapes to send and to check what was received.
+    int Zeltoconv(const std::vector<std::string>& arguments) { return Start(ZELTOCONV_PATH, arguments, "zeltoconv"); }
+
+    int Start(const std::string& program, const std::vector<std::string>& arguments, const std::string& name)
+    {
+        std::string command = "'" + program + "'";
+        for (const std::string& argument : arguments)
+            command += " '" + argument + "'";
+        command += " >'" + folder.Path(name + ".out") + "' 2>'" + folder.Path(name + ".err") + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // An image of size varied bytes, as prog.bin.
+    std::string Image(std::size_t size)
+    {
+        image = test::CountingBytes(size);
+        const std::string path = folder.Path("prog.bin");
+        test::WriteFile(path, image);
+        return path;
+    }
+
+    static std::string Bytes(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+    test::TempFolder folder;
+    std::string image;
+};
+
+struct SendCase {
+    const char* name;
+    bool tapeFile;
+    std::vector<std::string> options;
+    std::optional<std::uint16_t> startedAt;
+    bool readBack;
+};
+
+void PrintTo(const SendCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
+class SendTest : public ZeltolinkTest, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(SendTest, LoadsWithoutAMisread)
+{
+    const SendCase& c = GetParam();
+    Kim1Board board;
+    std::string file = Image(100);
+    if (c.tapeFile) {
+        // A tape at $0300 from zeltoconv's engine, loaded at its own address.
+        const std::string tape = folder.Path("prog.pap");
+        ASSERT_EQ(Zeltoconv({"--start", "$0300", file, tape}), 0);
+        file = tape;
+    }
+    std::vector<std::string> arguments = {"send", "--port", board.PortName()};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(file);
+    const Result result = Run(arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::uint16_t start = c.tapeFile ? 0x0300 : 0x0200;
+    EXPECT_EQ(Bytes(board.Memory(start, image.size())), image);
+    EXPECT_EQ(board.MisreadCount(), 0u);
+    EXPECT_EQ(board.ErrCount(), 0u);
+    EXPECT_EQ(board.StartedAt(), c.startedAt);
+    EXPECT_EQ(result.out.find("Read-back matches") != std::string::npos, c.readBack) << result.out;
+    EXPECT_NE(result.out.find("into the board\n"), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zeltolink, SendTest,
+    ::testing::Values(SendCase{"BinaryVerified", false, {}, std::nullopt, true},
+                      SendCase{"BinaryGo", false, {"--go", "$0200"}, 0x0200, true},
+                      SendCase{"BinaryUnverified", false, {"--no-verify"}, std::nullopt, false},
+                      SendCase{"TapeVerifiedGo", true, {"--go", "0x310"}, 0x0310, true},
+                      SendCase{"TapeUnverified", true, {"--no-verify"}, std::nullopt, false},
+                      SendCase{"At4800WithCharDelay", false, {"--baud", "4800", "--char-delay", "0.5"}, std::nullopt, true}),
+    [](const ::testing::TestParamInfo<SendCase>& info) { return std::string(info.param.name); });
+
+// Characters of the first load: DEL wakes the board, L and CR start the
+// loader, then the records follow without line ends.
+std::size_t CharacterOfRecord(int record, std::size_t offset)
+{
+    const std::size_t recordLength = 1 + 2 + 4 + 48 + 4;
+    return 3 + static_cast<std::size_t>(record) * recordLength + offset;
+}
+
+TEST_F(ZeltolinkTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
+{
+    Kim1BoardOptions options;
+    options.flips.push_back({CharacterOfRecord(1, 20), 0});
+    Kim1Board board(options);
+    const Result result = Run({"send", "--port", board.PortName(), "--no-verify", Image(72)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Bytes(board.Memory(0x0200, image.size())), image);
+    EXPECT_EQ(board.ErrCount(), 1u);
+    EXPECT_NE(result.out.find("The board refused record 2 of 3 at $0218, loading again from it"), std::string::npos)
+        << result.out;
+}
+
+TEST_F(ZeltolinkTest, ARecordRefusedThreeTimesEndsTheSend)
+{
+    Kim1BoardOptions options;
+    const std::size_t recordLength = 1 + 2 + 4 + 48 + 4;
+    // The same digit in each load: a refused record is followed by L and CR.
+    for (std::size_t attempt = 0; attempt < 3; ++attempt)
+        options.flips.push_back({CharacterOfRecord(1, 20) + attempt * (recordLength + 2), 0});
+    Kim1Board board(options);
+    const Result result = Run({"send", "--port", board.PortName(), Image(72)});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "the board did not take record 2 of 3 at $0218 in three tries\n");
+    EXPECT_EQ(board.ErrCount(), 3u);
+}
+
+struct CorruptionCase {
+    const char* name;
+    std::vector<std::string> options;
+};
+
+void PrintTo(const CorruptionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
+class SilentCorruptionTest : public ZeltolinkTest, public ::testing::WithParamInterface<CorruptionCase> {};
+
+TEST_P(SilentCorruptionTest, TwoFlipsThatCancelAreMended)
+{
+    // In record 2, the low digit of one data byte 1 up and of another 1
+    // down (flipping bit 0 of an even digit adds 1, of an odd one takes 1
+    // off): the checksum holds and the board takes the record silently.
+    Image(72);
+    Kim1BoardOptions options;
+    std::optional<std::size_t> up;
+    std::optional<std::size_t> down;
+    for (std::size_t i = 24; i < 48; ++i) {
+        const int low = static_cast<unsigned char>(image[i]) & 0x0F;
+        if (low <= 9 && low % 2 == 0 && !up)
+            up = i;
+        if (low <= 9 && low % 2 == 1 && !down)
+            down = i;
+    }
+    ASSERT_TRUE(up && down);
+    for (const std::size_t byte : {*up, *down})
+        options.flips.push_back({CharacterOfRecord(1, 7 + 2 * (byte - 24) + 1), 0});
+    Kim1Board board(options);
+    std::vector<std::string> arguments = {"send", "--port", board.PortName()};
+    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
+    arguments.push_back(folder.Path("prog.bin"));
+    const Result result = Run(arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(board.ErrCount(), 0u);
+    EXPECT_EQ(Bytes(board.Memory(0x0200, image.size())), image);
+    EXPECT_NE(result.out.find("record 2 of 3 at $0218"), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Zeltolink, SilentCorruptionTest,
+                         ::testing::Values(CorruptionCase{"Verified", {}}, CorruptionCase{"Unverified", {"--no-verify"}}),
+                         [](const ::testing::TestParamInfo<CorruptionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZeltolinkTest, ADamagedTapeIsRefusedWithNothingSent)
+{
+    Kim1Board board;
+    const std::string tape = folder.Path("bad.pap");
+    test::WriteFile(tape, ";030200A90060010F\r\n;0000010001");
+    const Result result = Run({"send", "--port", board.PortName(), tape});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Checksum error in " + tape + "\n");
+    EXPECT_EQ(board.ReceivedCount(), 0u);
+}
+
+struct ReceiveCase {
+    const char* name;
+    std::uint16_t from;
+    std::uint16_t to;
+    const char* output;
+};
+
+void PrintTo(const ReceiveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
+class ReceiveTest : public ZeltolinkTest, public ::testing::WithParamInterface<ReceiveCase> {};
+
+TEST_P(ReceiveTest, WritesExactlyTheRange)
+{
+    const ReceiveCase& c = GetParam();
+    Kim1Board board;
+    const std::size_t count = static_cast<std::size_t>(c.to - c.from) + 1;
+    const std::string bytes = test::CountingBytes(count);
+    board.SetMemory(c.from, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    board.SetMemory(0x17F7, {0x34, 0x12});
+    const std::string output = folder.Path(c.output);
+    const Result result = Run({"receive", "--port", board.PortName(), "--from", "$" + Hex4Text(c.from), "--to",
+                               "$" + Hex4Text(c.to), output});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(board.MisreadCount(), 0u);
+    EXPECT_EQ(board.Memory(0x17F7, 2), (std::vector<std::uint8_t>{0x34, 0x12}));
+    std::string got = test::ReadFile(output);
+    if (std::string(c.output).ends_with(".pap")) {
+        // Our own tape at from: zeltoconv reads it back.
+        const std::string back = folder.Path("back.bin");
+        ASSERT_EQ(Zeltoconv({output, back}), 0);
+        EXPECT_NE(test::ReadFile(folder.Path("zeltoconv.out")).find(" is " + Hex4Text(c.from)), std::string::npos);
+        got = test::ReadFile(back);
+    }
+    EXPECT_EQ(got, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zeltolink, ReceiveTest,
+                         ::testing::Values(ReceiveCase{"Binary", 0x0200, 0x0263, "memory.bin"},
+                                           ReceiveCase{"Tape", 0x0200, 0x0263, "memory.pap"},
+                                           ReceiveCase{"OneByte", 0x0300, 0x0300, "one.bin"},
+                                           ReceiveCase{"TopBinary", 0xFFB0, 0xFFFF, "top.bin"},
+                                           ReceiveCase{"TopTape", 0xFFE0, 0xFFFF, "top.pap"}),
+                         [](const ::testing::TestParamInfo<ReceiveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZeltolinkTest, ASilentPortIsNoAnswer)
+{
+    Kim1BoardOptions options;
+    options.silent = true;
+    Kim1Board board(options);
+    const Result result = Run({"send", "--port", board.PortName(), Image(10)});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "no answer from the board on " + board.PortName() + ": reset it in TTY mode, then try again\n");
+}
+
+TEST_F(ZeltolinkTest, AMissingPortCannotBeOpened)
+{
+    const std::string port = folder.Path("ttyNone");
+    const Result result = Run({"receive", "--port", port, "--from", "0", "--to", "10", folder.Path("out.bin")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind("cannot open " + port + ": ", 0), 0u) << result.err;
+    EXPECT_FALSE(test::FileExists(folder.Path("out.bin")));
+}
+
+TEST_F(ZeltolinkTest, APortThatDisappearsMidSendEndsIt)
+{
+    Kim1Board board;
+    const std::string file = Image(240);
+    Result result{};
+    std::thread send([&] { result = Run({"send", "--port", board.PortName(), file}); });
+    while (board.ReceivedCount() < 200)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    board.Disconnect();
+    send.join();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.rfind("lost the connection to the board on " + board.PortName(), 0), 0u) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+
+class UsageTest : public ZeltolinkTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageTest, IsRefusedBeforeAnyPortIsOpened)
+{
+    const Result result = Run(GetParam().arguments);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zeltolink, UsageTest,
+    ::testing::Values(
+        UsageCase{"NoCommand", {}, 2, "zeltolink: expected send, receive or ports\n"},
+        UsageCase{"FromAboveTo", {"receive", "--port", "/dev/null", "--from", "$0300", "--to", "$02FF", "o.bin"}, 2,
+                  "zeltolink: --from must not lie above --to\n"},
+        UsageCase{"BadAddress", {"send", "--port", "/dev/null", "--start", "$12G4", "p.bin"}, 2,
+                  "Not a valid number, hex or decimal expected\n"},
+        UsageCase{"AddressTooHigh", {"send", "--port", "/dev/null", "--go", "$10000", "p.bin"}, 2,
+                  "Number out of range, maximum 65535\n"},
+        UsageCase{"ReceiveWithoutTo", {"receive", "--port", "/dev/null", "--from", "0", "o.bin"}, 2,
+                  "zeltolink: receive needs --from and --to\n"},
+        UsageCase{"OptionOfTheOtherCommand", {"receive", "--port", "/dev/null", "--go", "0", "o.bin"}, 2,
+                  "zeltolink: receive takes no --go\n"},
+        UsageCase{"BadBaud", {"send", "--port", "/dev/null", "--baud", "fast", "p.bin"}, 2,
+                  "zeltolink: --baud takes a rate from 50 to 115200, not fast\n"},
+        UsageCase{"BadCharDelay", {"send", "--port", "/dev/null", "--char-delay", "-1", "p.bin"}, 2,
+                  "zeltolink: --char-delay takes milliseconds from 0 to 1000, not -1\n"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zelto
