@@ -1,14 +1,52 @@
 #include "filechooser.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 
 namespace zelto {
+
+namespace {
+
+// Icons and type names from the file's name alone. Qt's own provider reads
+// a file to tell its type, and a file such as /proc/kmsg keeps such a read
+// waiting for ever, with the window frozen behind the dialog.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+public:
+    using QAbstractFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        const IconType kind = info.isDir() ? Folder : File;
+        if (kind == Folder)
+            return icon(kind);
+        return QIcon::fromTheme(MimeTypeOf(info).iconName(), icon(kind));
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QAbstractFileIconProvider::type(info);
+        const QMimeType mimeType = MimeTypeOf(info);
+        return mimeType.comment().isEmpty() ? mimeType.name() : mimeType.comment();
+    }
+
+private:
+    QMimeType MimeTypeOf(const QFileInfo& info) const
+    {
+        return mimeTypes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase mimeTypes_;
+};
+
+}  // namespace
 
 FileChooser::FileChooser(QWidget* parent, const QString& objectName, QFileDialog::AcceptMode mode,
                          const QString& title, const QStringList& nameFilters,
                          const QString& defaultSuffix)
-    : dialog_(new QFileDialog(parent, title))
+    : iconProvider_(std::make_unique<NameOnlyIconProvider>()), dialog_(new QFileDialog(parent, title))
 {
     dialog_->setObjectName(objectName);
     dialog_->setAcceptMode(mode);
@@ -21,9 +59,16 @@ FileChooser::FileChooser(QWidget* parent, const QString& objectName, QFileDialog
     options |= QFileDialog::DontUseNativeDialog;
 #endif
     dialog_->setOptions(options);
+    dialog_->setIconProvider(iconProvider_.get());
     dialog_->setNameFilters(nameFilters);
     dialog_->selectNameFilter(nameFilters.front());
     dialog_->setDefaultSuffix(defaultSuffix);
+}
+
+FileChooser::~FileChooser()
+{
+    // The dialog asks the icon provider until it is gone.
+    delete dialog_;
 }
 
 std::optional<QString> FileChooser::Choose(const QString& proposedName)

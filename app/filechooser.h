@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 namespace zelto {
@@ -16,6 +18,9 @@ class FileChooser {
 public:
     FileChooser(QWidget* parent, const QString& objectName, QFileDialog::AcceptMode mode,
                 const QString& title, const QStringList& nameFilters, const QString& defaultSuffix);
+    FileChooser(const FileChooser&) = delete;
+    FileChooser& operator=(const FileChooser&) = delete;
+    ~FileChooser();
 
     // Shows the dialog proposing proposedName; the full path the user chose,
     // or nothing when the dialog was cancelled.
@@ -25,6 +30,7 @@ public:
     const QString& LastChosen() const { return lastChosen_; }
 
 private:
+    std::unique_ptr<QAbstractFileIconProvider> iconProvider_;
     QFileDialog* dialog_;
     QString lastChosen_;
 };

@@ -2,27 +2,28 @@
 
 #include "ui_uzelto.h"
 
-#include "startaddress.h"
 #include "defaultbrowser.h"
-#include "endprogram.h"
+#include "dialogs.h"
 #include "helppage.h"
 #include "logtimestamp.h"
-#include "messagebox.h"
 #include "savelog.h"
 #include "selectioncommands.h"
+#include "startaddress.h"
 #include "startdetached.h"
 #include "version.h"
 #include "windowplacement.h"
-#include "windowfont.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QKeySequence>
 #include <QLayout>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <exception>
 
 static void InitWindowResources()
 {
@@ -41,6 +42,17 @@ QString AllFilesFilter()
     return NameFilter(QStringLiteral("All files"), QStringLiteral("*"));
 }
 
+// Tahoma with characters 11 pixels high; a sans-serif face of the same
+// size where Tahoma is not installed.
+QFont WindowFont()
+{
+    const QString tahoma = QStringLiteral("Tahoma");
+    QFont font(QFontDatabase::hasFamily(tahoma) ? tahoma : QStringLiteral("sans-serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
 // Focus moving to another control of the window, as opposed to the window
 // losing activation or a menu or popup taking the keyboard for a while.
 bool MovesToAnotherControl(Qt::FocusReason reason)
@@ -53,7 +65,7 @@ bool MovesToAnotherControl(Qt::FocusReason reason)
 
 Tfzelto::Tfzelto(QWidget* parent)
     : QMainWindow(parent),
-      ui((InitWindowResources(), std::make_unique<Ui::Tfzelto>())),
+      ui(std::make_unique<Ui::Tfzelto>()),
       OpenFile(this, QStringLiteral("OpenFile"), QFileDialog::AcceptOpen,
                QStringLiteral("Open existing file"),
                {NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin")),
@@ -71,6 +83,7 @@ Tfzelto::Tfzelto(QWidget* parent)
                   {NameFilter(QStringLiteral("Logfile (.TXT)"), QStringLiteral("*.txt"))},
                   QStringLiteral("txt"))
 {
+    InitWindowResources();
     ui->setupUi(this);
     // The form's icon for every window of the program: dialogs, message boxes.
     QApplication::setWindowIcon(windowIcon());
@@ -133,13 +146,24 @@ void Tfzelto::showEvent(QShowEvent* event)
 
 void Tfzelto::ConnectCommands()
 {
-    connect(ui->Open1, &QAction::triggered, this, &Tfzelto::Open1Click);
-    connect(ui->Save1, &QAction::triggered, this, &Tfzelto::Save1Click);
-    connect(ui->Savelog1, &QAction::triggered, this, &Tfzelto::Savelog1Click);
-    connect(ui->Exit1, &QAction::triggered, this, &Tfzelto::Exit1Click);
-    connect(ui->HelpTopics1, &QAction::triggered, this, &Tfzelto::HelpTopics1Click);
-    connect(ui->About1, &QAction::triggered, this, &Tfzelto::About1Click);
-    connect(ui->bconvert, &QPushButton::clicked, this, &Tfzelto::bconvertClick);
+    const auto command = [this](void (Tfzelto::*handler)()) { return [this, handler] { RunCommand(handler); }; };
+    connect(ui->Open1, &QAction::triggered, this, command(&Tfzelto::Open1Click));
+    connect(ui->Save1, &QAction::triggered, this, command(&Tfzelto::Save1Click));
+    connect(ui->Savelog1, &QAction::triggered, this, command(&Tfzelto::Savelog1Click));
+    connect(ui->Exit1, &QAction::triggered, this, command(&Tfzelto::Exit1Click));
+    connect(ui->HelpTopics1, &QAction::triggered, this, command(&Tfzelto::HelpTopics1Click));
+    connect(ui->About1, &QAction::triggered, this, command(&Tfzelto::About1Click));
+    connect(ui->bconvert, &QPushButton::clicked, this, command(&Tfzelto::bconvertClick));
+}
+
+void Tfzelto::RunCommand(void (Tfzelto::*handler)())
+{
+    // Qt's own code, which called us, is not built to be unwound through.
+    try {
+        (this->*handler)();
+    } catch (const std::exception& failure) {
+        ShowUnexpectedFailure(QString::fromUtf8(failure.what()));
+    }
 }
 
 void Tfzelto::AppendLog(const std::string& line)
@@ -156,7 +180,7 @@ bool Tfzelto::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->estartaddr && event->type() == QEvent::FocusOut &&
         MovesToAnotherControl(static_cast<QFocusEvent*>(event)->reason())) {
-        estartaddrExit();
+        RunCommand(&Tfzelto::estartaddrExit);
     }
     return QMainWindow::eventFilter(watched, event);
 }

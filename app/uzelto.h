@@ -36,6 +36,9 @@ protected:
 private:
     void ShowPictures();
     void ConnectCommands();
+    // Runs the handler of a command; a failure it throws is shown in the
+    // error dialog there, so that it never unwinds through Qt.
+    void RunCommand(void (Tfzelto::*handler)());
     // Moves the window as far as needed to lie wholly on its screen.
     void FitOnScreen();
 

@@ -1,7 +1,6 @@
 #include "zeltoapplication.h"
 
-#include "applicationtitle.h"
-#include "errordialog.h"
+#include "dialogs.h"
 
 #include <exception>
 

@@ -4,8 +4,9 @@
 
 namespace zelto {
 
-// The application object. A failure thrown inside a handler abandons that
-// handler and is shown in the error dialog; the event loop then goes on.
+// The application object. The window's commands catch their own failures;
+// one that still reaches the event loop from anywhere else abandons that
+// event and is shown in the error dialog, and the event loop goes on.
 class ZeltoApplication : public QApplication {
 public:
     ZeltoApplication(int& argc, char** argv);

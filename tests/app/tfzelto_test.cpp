@@ -7,6 +7,8 @@
 #include "zeltotestmain.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +18,12 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace zelto;
 using namespace zelto::test;
@@ -45,6 +53,9 @@ private slots:
     void fileDialogs_data();
     void fileDialogs();
     void cancelledDialogChangesNothing();
+#ifdef Q_OS_LINUX
+    void fileDialogsOpenNoFileToShowIt();
+#endif
     void startAddressIsCheckedWhenTheFieldIsLeft_data();
     void startAddressIsCheckedWhenTheFieldIsLeft();
     void addressTypedBeforeClickingConvertIsUsed();
@@ -339,6 +350,61 @@ void TfzeltoTest::fileDialogs()
     QCOMPARE(second.proposedName, proposedAgain);
     QCOMPARE(QDir::currentPath(), Path("start"));
 }
+
+#ifdef Q_OS_LINUX
+// To pick an icon or a type name, Qt's dialog reads the files it lists. A
+// file like /proc/kmsg then blocks the window for ever; a FIFO without a
+// writer would too. Nothing in the listed folder may be opened.
+void TfzeltoTest::fileDialogsOpenNoFileToShowIt()
+{
+    const QString listed = Path(QStringLiteral("listed"));
+    QVERIFY(QDir().mkpath(listed));
+    for (const char* name : {"prog.bin", "prog.pap", "noextension", "notes.txt"})
+        WriteBytes(listed + QLatin1Char('/') + QLatin1String(name), QByteArray("\x7f" "ELF\x02\x01\x01", 7));
+    QCOMPARE(mkfifo(QFile::encodeName(listed + QStringLiteral("/pipe")).constData(), 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(listed).constData(), IN_OPEN) >= 0);
+
+    // Every file of the folder in view, its icon and type asked for, for a while.
+    const auto showListedFolder = [&listed](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+        if (!model)
+            return false;
+        dialog->selectNameFilter(dialog->nameFilters().constLast());
+        dialog->setDirectory(listed);
+        const QModelIndex folder = model->index(listed);
+        const bool shown = QTest::qWaitFor([&] { return model->rowCount(folder) > 0; });
+        for (int row = 0; row < model->rowCount(folder); ++row) {
+            for (int column = 0; column < model->columnCount(folder); ++column)
+                model->data(model->index(row, column, folder), Qt::DecorationRole);
+            model->type(model->index(row, 0, folder));
+        }
+        QTest::qWait(1500);
+        dialog->reject();
+        return shown;
+    };
+    for (const char* command : {"Open1", "Save1", "Savelog1"}) {
+        ModalScript script({showListedFolder});
+        QVERIFY2(RunCommand(*window_, command, script), command);
+    }
+
+    QStringList opened;
+    char events[4096];
+    for (ssize_t length; (length = read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            // Events without a name are the folder's own: listing it is fine.
+            if (event->len > 0)
+                opened << QString::fromLocal8Bit(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QStringLiteral(", "))));
+}
+#endif
 
 void TfzeltoTest::cancelledDialogChangesNothing()
 {

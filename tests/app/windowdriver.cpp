@@ -21,14 +21,11 @@ bool RunCommand(const Tfzelto& window, const char* name, ModalScript& script)
     QAction* action = Command(window, name);
     if (!action)
         return false;
-    // Queued, as a menu click arrives: through the application's event
-    // delivery, so that a failure thrown in the handler reaches the error dialog.
-    // The handler has returned once the outer loop sees the later marker.
-    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
-    bool delivered = false;
-    QMetaObject::invokeMethod(action, [&delivered] { delivered = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([&] { return delivered && script.Finished(); }) &&
-           script.Unexpected().isEmpty();
+    // Straight from here, outside the application's event delivery: a
+    // failure of the handler must be caught in the window, not in an
+    // event loop around it, and would otherwise end the test.
+    action->trigger();
+    return QTest::qWaitFor([&] { return script.Finished(); }) && script.Unexpected().isEmpty();
 }
 
 bool ChooseFiles(const Tfzelto& window, const QString& input, const QString& output)

@@ -1,10 +1,9 @@
-#include "errordialog.h"
-
-#include "applicationtitle.h"
-#include "endprogram.h"
+#include "dialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
+
+#include <cstdlib>
 
 namespace zelto {
 
@@ -23,6 +22,13 @@ QString UnexpectedFailureText(const QString& message)
 
 }  // namespace
 
+void ShowMessageBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
 void ShowUnexpectedFailure(const QString& message)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle),
@@ -32,6 +38,13 @@ void ShowUnexpectedFailure(const QString& message)
     box.setEscapeButton(QMessageBox::Ok);
     if (box.exec() == QMessageBox::Abort)
         EndProgramAtOnce();
+}
+
+void EndProgramAtOnce()
+{
+    // std::exit would run the destructors of Qt's globals while the
+    // application object on main's stack still uses them.
+    std::_Exit(0);
 }
 
 }  // namespace zelto

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace zelto {
-
-// The application's title: the caption of every message box and error dialog.
-inline constexpr const char* ApplicationTitle = "Zelto";
-
-}  // namespace zelto
