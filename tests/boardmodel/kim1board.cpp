@@ -192,9 +192,10 @@ const Kim1Monitor& Kim1Board::Current() const
 std::vector<std::uint8_t> Kim1Board::Memory(std::uint16_t from, std::size_t count) const
 {
     std::lock_guard lock(mutex_);
+    const Kim1Monitor& monitor = Current();
     std::vector<std::uint8_t> bytes(count);
     for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = monitor_.Peek(static_cast<std::uint16_t>(from + i));
+        bytes[i] = monitor.Peek(static_cast<std::uint16_t>(from + i));
     return bytes;
 }
 

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <string>
 #include <termios.h>
 #include <thread>
@@ -247,6 +250,38 @@ TEST(Kim1Board, ASilentBoardSendsNothingBack)
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(port.Read(0), "");
     EXPECT_EQ(board.ReceivedCount(), 1u);
+}
+
+TEST(Kim1BoardProgram, ServesABoardUntilItIsStopped)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char path[] = KIM1BOARD_PATH;
+    char* arguments[] = {path, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, path, &actions, nullptr, arguments, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+
+    std::string name;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        name += c;
+    close(out[0]);
+    {
+        HostPort port(name);
+        ASSERT_TRUE(port.IsOpen()) << name;
+        port.Write("\x7f");
+        EXPECT_EQ(port.Read(1 + Prompt.size()), "\x7f" + Prompt);
+    }
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
