@@ -79,7 +79,7 @@ double Kim1Monitor::Receive(double startUs, std::uint8_t byte)
     }
     input_.Add(frame);
     const auto onLine = static_cast<std::uint8_t>((frame.levels >> 1) & ((1u << framing_.dataBits) - 1));
-    received_.push_back({startUs, frame.EndUs(), onLine, 0, false});
+    received_.push_back({frame.EndUs(), onLine, 0, false});
     return frame.EndUs();
 }
 

@@ -49,8 +49,8 @@ public:
     void SetFraming(const LineFraming& framing) { framing_ = framing; }
     const LineFraming& Framing() const { return framing_; }
 
-    // Puts a character on the line at startUs (clamped to the end of the
-    // previous one); returns the moment it ends.
+    // Puts a character on the line at startUs (or later: at the end of the
+    // previous one, and not before the present); returns when it ends.
     double Receive(double startUs, std::uint8_t byte);
 
     // Moves the board on: from here on no character starts before nowUs.
@@ -67,8 +67,9 @@ public:
     const std::vector<CpuRead>& Reads() const { return reads_; }
     const std::vector<MonitorEvent>& Events() const { return events_; }
     std::size_t ReceivedCount() const { return received_.size(); }
-    // Received characters the CPU read wrongly or missed, among those it is
-    // done with.
+    // Received characters the CPU read wrongly or missed (also every one
+    // while it prints, runs a program or is switched off), among those it
+    // is done with.
     std::size_t MisreadCount() const { return misreads_; }
     std::size_t ErrCount() const { return errCount_; }
     std::optional<std::uint16_t> StartedAt() const { return startedAt_; }
@@ -86,7 +87,6 @@ private:
     enum class Field { Seek, Count, AddressHigh, AddressLow, Data, ChecksumHigh, ChecksumLow };
 
     struct Received {
-        double startUs = 0;
         double endUs = 0;
         std::uint8_t byte = 0;           // as on the line, after any flip
         int reads = 0;
@@ -98,7 +98,6 @@ private:
     bool StepCpu(double knownUs);
     std::optional<double> CatchEdge(double fromUs) const;
     void Measure(double edgeUs);
-    void Obey(std::uint8_t value, double returnUs);
     void Command(std::uint8_t value, double returnUs);
     void Load(std::uint8_t value, double returnUs);
     void DumpNextRecord();
