@@ -14,8 +14,16 @@
 #include <vector>
 
 // A KIM-1 behind a pseudo-terminal: a program that opens PortName() talks to
-// the model through a real serial port, at the baud rate and framing it set
-// there. The model runs on its own thread against the real clock.
+// the model through a real serial port, at the baud rate and stop bits it set
+// there (a Linux pty keeps no parity or data size). The model runs on its own
+// thread against the real clock: a byte goes onto the line when it is read
+// from the pty, or back to back after the one before; echo and answers are
+// written when their frames end. While nobody has the port open, what the
+// board sends is lost.
+//
+// As on the board, in a load at 9600 baud the next start bit must come at
+// least about 1.26 ms after the one before (8N1 with 0.22 ms idle after each
+// character, 8N2 with 0.12 ms); written back to back, 8N2 loads up to 2400.
 namespace zelto::test {
 
 class Kim1Board {

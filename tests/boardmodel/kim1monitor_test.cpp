@@ -147,6 +147,20 @@ TEST(Kim1Prompt, DelWakesTheMonitorWithItsPrompt)
     EXPECT_EQ(host.board.ReceivedCount(), 1u);
 }
 
+TEST(Kim1Echo, EachCharacterComesBackAsItsFramePasses)
+{
+    Kim1Monitor board;
+    board.SetFraming(Framing(9600, 2));
+    const double endUs = board.Receive(1000, 'U');
+    EXPECT_NEAR(endUs - 1000, 11 * 1e6 / 9600, 1e-6);
+    // Known as soon as the character is on the line; due when it has passed.
+    board.AdvanceTo(1000);
+    const std::vector<LineByte> echo = board.TakeLineOutput();
+    ASSERT_EQ(echo.size(), 1u);
+    EXPECT_EQ(echo[0].byte, 'U');
+    EXPECT_EQ(echo[0].us, endUs);
+}
+
 struct FirstCharacterCase {
     char first;
     bool prompts;
