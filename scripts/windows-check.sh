@@ -14,9 +14,10 @@ cmake -S "$root/scripts/windows" -B "$build" -G Ninja \
 cmake --build "$build"
 
 export WINEDEBUG=-all WINEPREFIX=$build/wine
-for tests in zeltotape_tests zeltoconv_tests zeltolinkcore_tests; do
+for path in tape/zeltotape_tests cli/zeltoconv_tests link/zeltolinkcore_tests; do
+    tests=${path#*/}
     echo "== $tests.exe under Wine"
-    /usr/lib/wine/wine64 "$build/$tests.exe" --gtest_brief=1 | tee "$build/$tests.out"
+    /usr/lib/wine/wine64 "$build/zelto/tests/$path.exe" --gtest_brief=1 | tee "$build/$tests.out"
     passed=$(tr -d '\r' <"$build/$tests.out" | sed -n 's/^\[  PASSED  \] *\([0-9]*\) tests\?\.$/\1/p')
     echo "Windows: $tests.exe under Wine: $passed tests passed"
 done
