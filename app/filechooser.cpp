@@ -88,4 +88,9 @@ QString NameFilter(const QString& description, const QString& pattern)
     return description + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
+QString AllFilesFilter()
+{
+    return NameFilter(QStringLiteral("All files"), QStringLiteral("*"));
+}
+
 }  // namespace zelto

@@ -39,4 +39,7 @@ private:
 // "Binary file (.BIN)" for "*.bin".
 QString NameFilter(const QString& description, const QString& pattern);
 
+// The filter entry for every file: images are often named .img, .o65 or .rom.
+QString AllFilesFilter();
+
 }  // namespace zelto

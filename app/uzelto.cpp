@@ -2,6 +2,7 @@
 
 #include "ui_uzelto.h"
 
+#include "boardcommands.h"
 #include "defaultbrowser.h"
 #include "dialogs.h"
 #include "helppage.h"
@@ -35,12 +36,6 @@ static void InitWindowResources()
 namespace zelto {
 
 namespace {
-
-// Images are often named .img, .o65 or .rom.
-QString AllFilesFilter()
-{
-    return NameFilter(QStringLiteral("All files"), QStringLiteral("*"));
-}
 
 // Tahoma with characters 11 pixels high; a sans-serif face of the same
 // size where Tahoma is not installed.
@@ -81,7 +76,8 @@ Tfzelto::Tfzelto(QWidget* parent)
       SaveLogfile(this, QStringLiteral("SaveLogfile"), QFileDialog::AcceptSave,
                   QStringLiteral("Save file as"),
                   {NameFilter(QStringLiteral("Logfile (.TXT)"), QStringLiteral("*.txt"))},
-                  QStringLiteral("txt"))
+                  QStringLiteral("txt")),
+      board_(nullptr)
 {
     InitWindowResources();
     ui->setupUi(this);
@@ -100,6 +96,7 @@ Tfzelto::Tfzelto(QWidget* parent)
     ui->Save1->setShortcuts(QKeySequence::Save);
     ui->Exit1->setShortcuts(QKeySequence::Quit);
     ui->HelpTopics1->setShortcuts(QKeySequence::HelpContents);
+    board_ = new BoardCommands(*this, *this);
     ConnectCommands();
     ui->estartaddr->installEventFilter(this);
     ui->log->setFocus();
@@ -150,6 +147,8 @@ void Tfzelto::ConnectCommands()
     connect(ui->Open1, &QAction::triggered, this, command(&Tfzelto::Open1Click));
     connect(ui->Save1, &QAction::triggered, this, command(&Tfzelto::Save1Click));
     connect(ui->Savelog1, &QAction::triggered, this, command(&Tfzelto::Savelog1Click));
+    connect(ui->SendToBoard1, &QAction::triggered, this, command(&Tfzelto::SendToBoard1Click));
+    connect(ui->ReceiveFromBoard1, &QAction::triggered, this, command(&Tfzelto::ReceiveFromBoard1Click));
     connect(ui->Exit1, &QAction::triggered, this, command(&Tfzelto::Exit1Click));
     connect(ui->HelpTopics1, &QAction::triggered, this, command(&Tfzelto::HelpTopics1Click));
     connect(ui->About1, &QAction::triggered, this, command(&Tfzelto::About1Click));
@@ -211,8 +210,29 @@ void Tfzelto::bconvertClick()
 
 void Tfzelto::estartaddrExit()
 {
-    if (!ApplyStartAddressText(selection_, ui->estartaddr->text().toStdString(), *this))
-        ui->estartaddr->setText(QString::fromLatin1(DefaultStartAddrText));
+    ApplyAddressField();
+}
+
+bool Tfzelto::ApplyAddressField()
+{
+    if (ApplyStartAddressText(selection_, ui->estartaddr->text().toStdString(), *this))
+        return true;
+    ui->estartaddr->setText(QString::fromLatin1(DefaultStartAddrText));
+    return false;
+}
+
+void Tfzelto::SendToBoard1Click()
+{
+    // A menu leaves the keyboard with the address field: what was typed
+    // there counts, as if the field had been left.
+    if (ui->estartaddr->hasFocus() && !ApplyAddressField())
+        return;
+    board_->SendToBoard(selection_);
+}
+
+void Tfzelto::ReceiveFromBoard1Click()
+{
+    board_->ReceiveFromBoard(selection_);
 }
 
 void Tfzelto::Savelog1Click()

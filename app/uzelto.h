@@ -14,8 +14,10 @@ class Tfzelto;
 
 namespace zelto {
 
+class BoardCommands;
+
 // The program's one window: the start address field, Convert, the log and
-// the File and Help menus. It owns the selection of files and the start
+// the File, Board and Help menus. It owns the selection of files and the start
 // address, and is the engine's log and message box.
 class Tfzelto : public QMainWindow, public Reporter {
     Q_OBJECT
@@ -35,6 +37,9 @@ protected:
 
 private:
     void ShowPictures();
+    // Stores the address field's text, or resets the field and returns
+    // false when the text is rejected.
+    bool ApplyAddressField();
     void ConnectCommands();
     // Runs the handler of a command; a failure it throws is shown in the
     // error dialog there, so that it never unwinds through Qt.
@@ -47,6 +52,8 @@ private:
     void Save1Click();
     void bconvertClick();
     void estartaddrExit();
+    void SendToBoard1Click();
+    void ReceiveFromBoard1Click();
     void Savelog1Click();
     void Exit1Click();
     void HelpTopics1Click();
@@ -57,6 +64,7 @@ private:
     FileChooser OpenFile;
     FileChooser SaveFile;
     FileChooser SaveLogfile;
+    BoardCommands* board_;
     bool shownBefore_ = false;
 };
 

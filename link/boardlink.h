@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linkrequest.h"
+#include "serialportline.h"
 
 #include <QObject>
 #include <QString>
@@ -12,19 +13,22 @@ class QThread;
 
 namespace zelto::link {
 
-// Sends a program to the board or reads its memory back, on a thread of
-// its own, so that a window's event loop runs on meanwhile. What it does is
-// told through the signals, in the thread that owns the object; one send or
-// receive at a time.
+// Sends a program to the board or reads its memory back while the event
+// loop of the thread that owns the object runs on. With LineWaits::Blocking
+// the dialogue runs on a thread of its own; with LineWaits::InEventLoop it
+// runs in that event loop itself, every wait for the board handling events,
+// so that a window needs no thread for it. What it does is told through
+// the signals, in the thread that owns the object, in the order it happens;
+// one send or receive at a time.
 class BoardLink : public QObject {
     Q_OBJECT
 
 public:
-    explicit BoardLink(QObject* parent = nullptr);
-    // Cancels what runs and waits for it to stop.
+    explicit BoardLink(QObject* parent = nullptr, LineWaits waits = LineWaits::Blocking);
+    // Cancels what runs and, on a thread of its own, waits for it to stop.
     ~BoardLink() override;
 
-    bool IsBusy() const { return worker_ != nullptr; }
+    bool IsBusy() const { return worker_ != nullptr || runningHere_; }
 
     // Each returns false, starting nothing, while a send or a receive runs.
     // A damaged tape is refused before the port is opened.
@@ -50,8 +54,11 @@ private:
     template <typename Job>
     void Start(Job job);
 
+    LineWaits waits_;
     QThread* worker_ = nullptr;
+    bool runningHere_ = false;
     std::shared_ptr<std::atomic<bool>> cancel_;
+    std::shared_ptr<Observer> observer_;
 };
 
 }  // namespace zelto::link

@@ -2,6 +2,10 @@
 
 #include "porthangup.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <thread>
 
 namespace zelto::link {
@@ -9,11 +13,15 @@ namespace zelto::link {
 namespace {
 
 constexpr int WriteTimeoutMs = 1000;
+// Waits in the event loop shorter than this are spun, handling events as
+// they come: a timer cannot place the gaps between characters, a fraction
+// of a millisecond.
+constexpr Micros SpinBelow{3000};
 
 }  // namespace
 
-SerialPortLine::SerialPortLine(const std::string& portName, int baud)
-    : portName_(portName), opened_(std::chrono::steady_clock::now())
+SerialPortLine::SerialPortLine(const std::string& portName, int baud, LineWaits waits)
+    : waits_(waits), portName_(portName), opened_(std::chrono::steady_clock::now())
 {
     port_.setPortName(QString::fromStdString(portName));
     if (!port_.open(QIODevice::ReadWrite))
@@ -43,11 +51,24 @@ Micros SerialPortLine::Now()
     return std::chrono::duration_cast<Micros>(std::chrono::steady_clock::now() - opened_);
 }
 
+void SerialPortLine::CheckPort()
+{
+    if ((port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError) || PortHungUp(port_))
+        Lost();
+}
+
 void SerialPortLine::Write(std::uint8_t byte)
 {
     const char c = static_cast<char>(byte);
-    if (port_.write(&c, 1) != 1 || !port_.waitForBytesWritten(WriteTimeoutMs))
+    if (port_.write(&c, 1) != 1)
         Lost();
+    if (waits_ == LineWaits::InEventLoop) {
+        // Out now, not when the event loop next gets to the port.
+        port_.flush();
+        CheckPort();
+    } else if (!port_.waitForBytesWritten(WriteTimeoutMs)) {
+        Lost();
+    }
 }
 
 std::optional<std::uint8_t> SerialPortLine::Read(Micros deadline)
@@ -57,11 +78,14 @@ std::optional<std::uint8_t> SerialPortLine::Read(Micros deadline)
         next_ = 0;
         if (!received_.isEmpty())
             break;
-        if ((port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError) || PortHungUp(port_))
-            Lost();
+        CheckPort();
         const Micros left = deadline - Now();
         if (left <= Micros{0})
             return std::nullopt;
+        if (waits_ == LineWaits::InEventLoop) {
+            RunEventsUntil(deadline, true);
+            continue;
+        }
         const auto waitMs = static_cast<int>((left.count() + 999) / 1000);
         if (!port_.waitForReadyRead(waitMs) && port_.error() == QSerialPort::TimeoutError)
             port_.clearError();
@@ -71,7 +95,34 @@ std::optional<std::uint8_t> SerialPortLine::Read(Micros deadline)
 
 void SerialPortLine::WaitUntil(Micros time)
 {
-    std::this_thread::sleep_until(opened_ + time);
+    if (waits_ == LineWaits::Blocking) {
+        std::this_thread::sleep_until(opened_ + time);
+        return;
+    }
+    while (Now() < time) {
+        RunEventsUntil(time, false);
+        CheckPort();
+    }
+}
+
+void SerialPortLine::RunEventsUntil(Micros deadline, bool forData)
+{
+    const Micros left = deadline - Now();
+    if (left < SpinBelow) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, &QEventLoop::quit);
+    if (forData)
+        QObject::connect(&port_, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+    // Wake a little early and spin the rest, so that a gap is not overshot.
+    timer.start(static_cast<int>((left - SpinBelow / 2).count() / 1000));
+    loop.exec();
 }
 
 }  // namespace zelto::link

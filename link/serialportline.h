@@ -10,13 +10,21 @@
 
 namespace zelto::link {
 
-// A serial port as the dialogue's line, used from one thread with Qt's
-// blocking calls: 8 data bits, no parity, 2 stop bits, no flow control
-// (the board's output holds XOFF characters).
+// How the line waits for the board.
+enum class LineWaits {
+    // Qt's blocking calls, on a thread that does nothing else.
+    Blocking,
+    // Running the caller's event loop, in which Qt Serial Port delivers the
+    // board's bytes and a window handles its events: no thread needed.
+    InEventLoop,
+};
+
+// A serial port as the dialogue's line: 8 data bits, no parity, 2 stop
+// bits, no flow control (the board's output holds XOFF characters).
 class SerialPortLine : public SerialLine {
 public:
     // Throws LinkFailure when the port cannot be opened.
-    SerialPortLine(const std::string& portName, int baud);
+    SerialPortLine(const std::string& portName, int baud, LineWaits waits = LineWaits::Blocking);
     ~SerialPortLine() override;
 
     Micros Now() override;
@@ -25,8 +33,14 @@ public:
     void WaitUntil(Micros time) override;
 
 private:
+    // Runs the event loop until deadline, or until the port has news when
+    // forData.
+    void RunEventsUntil(Micros deadline, bool forData);
+    // Throws LinkFailure when the port has failed or was hung up.
+    void CheckPort();
     [[noreturn]] void Lost();
 
+    LineWaits waits_;
     std::string portName_;
     QSerialPort port_;
     QByteArray received_;

@@ -36,6 +36,27 @@ void NoteFileDialog(QFileDialog& dialog, FileDialogSeen* seen)
     seen->acceptsNewNames = dialog.fileMode() == QFileDialog::AnyFile;
 }
 
+// Forgets the dialog that a step left open once it hides, so that the same
+// dialog shown again is handled as new.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget* widget, QPointer<QWidget>& leftOpen) : QObject(widget), leftOpen_(leftOpen)
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched == leftOpen_) {
+            leftOpen_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget>& leftOpen_;
+};
+
 QString Describe(QWidget* widget)
 {
     if (auto* box = qobject_cast<QMessageBox*>(widget))
@@ -56,19 +77,31 @@ ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps))
 
 ModalScript::~ModalScript()
 {
+    delete hideWatcher_;
     std::erase(LiveScripts(), this);
 }
 
 void ModalScript::HandleModalWidget()
 {
-    // A handled dialog hides at once, so a visible one is always new, even
-    // when it is the same file dialog shown again.
+    // A handled dialog hides at once unless its step left it open, so any
+    // other visible one is new, even when it is the same file dialog shown
+    // again.
     QWidget* modal = QApplication::activeModalWidget();
-    if (LiveScripts().back() != this || !modal || !modal->isVisible())
+    if (LiveScripts().back() != this)
+        return;
+    if (modal != leftOpen_)
+        leftOpen_ = nullptr;
+    if (!modal || !modal->isVisible() || modal == leftOpen_)
         return;
     const bool expected = next_ < steps_.size() && steps_[next_++](modal);
-    if (expected)
+    if (expected) {
+        if (modal->isVisible()) {
+            leftOpen_ = modal;
+            delete hideWatcher_;
+            hideWatcher_ = new HideWatcher(modal, leftOpen_);
+        }
         return;
+    }
     unexpected_ << Describe(modal);
     modal->close();
 }

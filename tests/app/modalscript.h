@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -35,9 +36,12 @@ struct FileDialogSeen {
 };
 
 // Plays the user's part in the modal dialogs a command opens: each step
-// handles the next dialog that appears and closes it. A dialog that no
-// step expects, or of another kind than its step expects, is closed and
-// counted as unexpected. While a newer script lives, an older one waits.
+// handles the next dialog that appears, and mostly closes it. A dialog
+// that a step leaves open (a progress dialog, or one whose button press is
+// still on its way) is not handled again until another one has been on
+// top of it. A dialog that no step expects, or of another kind than its
+// step expects, is closed and counted as unexpected. While a newer script
+// lives, an older one waits.
 class ModalScript {
 public:
     // Returns false when the dialog is not of the kind the step handles.
@@ -56,6 +60,8 @@ private:
     void HandleModalWidget();
 
     QTimer poll_;
+    QPointer<QWidget> leftOpen_;
+    QPointer<QObject> hideWatcher_;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     QStringList unexpected_;

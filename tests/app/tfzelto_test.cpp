@@ -156,7 +156,8 @@ void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
     QStringList menus;
     for (const QAction* menu : Control<QMenuBar>(*window_, "MainMenu1")->actions())
         menus << menu->menu()->objectName() + QLatin1Char('=') + menu->text();
-    QCOMPARE(menus, QStringList({QStringLiteral("File1=File"), QStringLiteral("Help=Help")}));
+    QCOMPARE(menus, QStringList({QStringLiteral("File1=File"), QStringLiteral("Board1=Board"),
+                                 QStringLiteral("Help=Help")}));
     const auto itemsOf = [this](const char* menu) {
         QStringList items;
         for (const QAction* item : Control<QMenu>(*window_, menu)->actions())
@@ -165,6 +166,8 @@ void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
     };
     QCOMPARE(itemsOf("File1"), QStringList({"Open1=Open", "Save1=Save", "Savelog1=Save log", "Exit1=Exit"}));
     QCOMPARE(itemsOf("Help"), QStringList({"HelpTopics1=Help Topics", "About1=About"}));
+    QCOMPARE(itemsOf("Board1"), QStringList({"SendToBoard1=Send to board...",
+                                             "ReceiveFromBoard1=Receive from board..."}));
     QCOMPARE(Command(*window_, "Open1")->shortcut(), QKeySequence(QKeySequence::Open));
     QCOMPARE(Command(*window_, "Save1")->shortcut(), QKeySequence(QKeySequence::Save));
     QCOMPARE(Command(*window_, "Exit1")->shortcut(), QKeySequence(QKeySequence::Quit));

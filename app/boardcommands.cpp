@@ -1,0 +1,117 @@
+#include "boardcommands.h"
+
+#include "boardlink.h"
+#include "boardprogressdialog.h"
+#include "linkrequest.h"
+#include "selectioncommands.h"
+
+#include <type_traits>
+
+namespace zelto {
+
+BoardCommands::BoardCommands(QWidget& window, Reporter& reporter)
+    : QObject(&window),
+      window_(window),
+      reporter_(reporter),
+      send_(&window),
+      receive_(&window),
+      link_(new link::BoardLink(this, link::LineWaits::InEventLoop))
+{
+    connect(link_, &link::BoardLink::LogLine, this, &BoardCommands::Log);
+    connect(link_, &link::BoardLink::Progress, this, &BoardCommands::ShowProgress);
+    connect(link_, &link::BoardLink::Finished, this, &BoardCommands::Finish);
+}
+
+BoardCommands::~BoardCommands() = default;
+
+void BoardCommands::SendToBoard(const SelectionState& selection)
+{
+    if (selection.InputFileName.empty()) {
+        reporter_.ShowMessage("Please select an input file");
+        return;
+    }
+    const bool tape = selection.InputExtension == PaperTape;
+    std::optional<std::uint16_t> start;
+    if (!tape)
+        start = static_cast<std::uint16_t>(selection.StartAddr);
+    const auto choices = send_.Ask(QString::fromStdString(selection.InputFileName), start);
+    if (!choices)
+        return;
+    receive_.SetLine(choices->port, choices->speed);
+    link::SendRequest request;
+    request.port = choices->port.toStdString();
+    request.baud = choices->speed;
+    request.file = selection.InputFileName;
+    request.startAddr = selection.StartAddr;
+    if (choices->go)
+        request.goAddr = *choices->go;
+    Run(request, QStringLiteral("Send to board"));
+}
+
+void BoardCommands::ReceiveFromBoard(const SelectionState& selection)
+{
+    const auto choices = receive_.Ask(QString::fromStdString(selection.OutputFileName));
+    if (!choices)
+        return;
+    send_.SetLine(choices->port, choices->speed);
+    link::ReceiveRequest request;
+    request.port = choices->port.toStdString();
+    request.baud = choices->speed;
+    request.from = choices->from;
+    request.to = choices->to;
+    request.output = choices->output.toStdString();
+    Run(request, QStringLiteral("Receive from board"));
+}
+
+template <typename Request>
+void BoardCommands::Run(const Request& request, const QString& title)
+{
+    if (link_->IsBusy())
+        return;
+    cancelled_ = false;
+    lastLine_.clear();
+    // Shown once the link talks to the board: a tape refused before that
+    // only shows its message.
+    progress_ = new BoardProgressDialog(&window_, title);
+    connect(progress_, &BoardProgressDialog::CancelRequested, this, &BoardCommands::Cancel);
+    if constexpr (std::is_same_v<Request, link::SendRequest>)
+        link_->StartSend(request);
+    else
+        link_->StartReceive(request);
+}
+
+void BoardCommands::Log(const QString& line)
+{
+    if (progress_)
+        progress_->show();
+    lastLine_ = line;
+    reporter_.AppendLog(line.toStdString());
+}
+
+void BoardCommands::ShowProgress(int done, int total)
+{
+    if (!progress_)
+        return;
+    progress_->show();
+    progress_->ShowProgress(done, total);
+}
+
+void BoardCommands::Cancel()
+{
+    cancelled_ = true;
+    link_->Cancel();
+}
+
+void BoardCommands::Finish(bool success, const QString& message)
+{
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+    }
+    // A cancel that the log has told is no failure to show.
+    const bool told = cancelled_ && lastLine_.compare(message, Qt::CaseInsensitive) == 0;
+    if (!success && !told)
+        reporter_.ShowMessage(message.toStdString());
+}
+
+}  // namespace zelto

@@ -1,0 +1,64 @@
+#include "boardprogressdialog.h"
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zelto {
+
+BoardProgressDialog::BoardProgressDialog(QWidget* parent, const QString& title)
+    : QDialog(parent),
+      lrecords_(new QLabel(QStringLiteral("Waiting for the board"))),
+      progress_(new QProgressBar),
+      bcancel_(new QPushButton(QStringLiteral("Cancel")))
+{
+    setObjectName(QStringLiteral("BoardProgress"));
+    setWindowTitle(title);
+    setAttribute(Qt::WA_WindowPropagation);
+    // Only the window waits; the rest of the desktop stays free.
+    setWindowModality(Qt::WindowModal);
+    lrecords_->setObjectName(QStringLiteral("lrecords"));
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setRange(0, 0);
+    progress_->setMinimumWidth(280);
+    progress_->setTextVisible(false);
+    bcancel_->setObjectName(QStringLiteral("bcancel"));
+    connect(bcancel_, &QPushButton::clicked, this, &BoardProgressDialog::reject);
+
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(bcancel_, QDialogButtonBox::RejectRole);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lrecords_);
+    layout->addWidget(progress_);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void BoardProgressDialog::ShowProgress(int done, int total)
+{
+    if (!bcancel_->isEnabled())
+        return;
+    lrecords_->setText(QStringLiteral("%1 of %2 records").arg(done).arg(total));
+    progress_->setRange(0, total);
+    progress_->setValue(done);
+}
+
+void BoardProgressDialog::reject()
+{
+    if (!bcancel_->isEnabled())
+        return;
+    bcancel_->setEnabled(false);
+    lrecords_->setText(QStringLiteral("Cancelling"));
+    emit CancelRequested();
+}
+
+void BoardProgressDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    reject();
+}
+
+}  // namespace zelto

@@ -1,0 +1,80 @@
+#include "receivefromboarddialog.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zelto {
+
+ReceiveFromBoardDialog::ReceiveFromBoardDialog(QWidget* parent)
+    : BoardDialog(parent, QStringLiteral("ReceiveFromBoard"), QStringLiteral("Receive from board")),
+      efrom_(new QLineEdit),
+      eto_(new QLineEdit),
+      eoutput_(new QLineEdit),
+      outputChooser_(this, QStringLiteral("ReceiveFile"), QFileDialog::AcceptSave,
+                     QStringLiteral("Save file as"),
+                     {NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap")),
+                      NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin")),
+                      AllFilesFilter()},
+                     QStringLiteral("pap"))
+{
+    efrom_->setObjectName(QStringLiteral("efrom"));
+    eto_->setObjectName(QStringLiteral("eto"));
+    eoutput_->setObjectName(QStringLiteral("eoutput"));
+    eoutput_->setMinimumWidth(240);
+    auto* browse = new QPushButton(QStringLiteral("Browse..."));
+    browse->setObjectName(QStringLiteral("bbrowse"));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &ReceiveFromBoardDialog::ChooseOutput);
+
+    auto* output = new QWidget;
+    auto* outputRow = new QHBoxLayout(output);
+    outputRow->setContentsMargins(0, 0, 0, 0);
+    outputRow->addWidget(eoutput_);
+    outputRow->addWidget(browse);
+
+    AddRow(QStringLiteral("From"), efrom_);
+    AddRow(QStringLiteral("To"), eto_);
+    AddRow(QStringLiteral("Output file"), output);
+}
+
+std::optional<ReceiveFromBoardDialog::Choices> ReceiveFromBoardDialog::Ask(const QString& proposedOutput)
+{
+    if (eoutput_->text().isEmpty())
+        eoutput_->setText(proposedOutput);
+    if (!AskUser())
+        return std::nullopt;
+    choices_.port = Port();
+    choices_.speed = Speed();
+    return choices_;
+}
+
+bool ReceiveFromBoardDialog::FieldsAccepted()
+{
+    const auto from = ReadAddress(*efrom_);
+    if (!from)
+        return false;
+    const auto to = ReadAddress(*eto_);
+    if (!to)
+        return false;
+    if (*from > *to) {
+        Refuse(*eto_, QStringLiteral("The end address must not lie below the start address"));
+        return false;
+    }
+    if (eoutput_->text().trimmed().isEmpty()) {
+        Refuse(*eoutput_, QStringLiteral("Please select an output file"));
+        return false;
+    }
+    choices_.from = *from;
+    choices_.to = *to;
+    choices_.output = eoutput_->text().trimmed();
+    return true;
+}
+
+void ReceiveFromBoardDialog::ChooseOutput()
+{
+    if (const auto path = outputChooser_.Choose(eoutput_->text()))
+        eoutput_->setText(*path);
+}
+
+}  // namespace zelto

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "boarddialog.h"
+#include "filechooser.h"
+
+#include <cstdint>
+#include <optional>
+
+class QLineEdit;
+
+namespace zelto {
+
+// Board > Receive from board: the line, the memory to read (both ends
+// included) and the file to write it to, a tape for a .pap name and a
+// binary image for any other.
+class ReceiveFromBoardDialog : public BoardDialog {
+    Q_OBJECT
+
+public:
+    struct Choices {
+        QString port;
+        std::int32_t speed = 0;
+        std::uint16_t from = 0;
+        std::uint16_t to = 0;
+        QString output;
+    };
+
+    explicit ReceiveFromBoardDialog(QWidget* parent);
+
+    // proposedOutput fills the output field while it is still empty.
+    std::optional<Choices> Ask(const QString& proposedOutput);
+
+private:
+    bool FieldsAccepted() override;
+    void ChooseOutput();
+
+    QLineEdit* efrom_;
+    QLineEdit* eto_;
+    QLineEdit* eoutput_;
+    FileChooser outputChooser_;
+    Choices choices_;
+};
+
+}  // namespace zelto

@@ -1,0 +1,255 @@
+// The Board menu's dialogs on their own: what they return, what they
+// refuse, and that they open again with the values last given.
+
+#include "boardsteps.h"
+#include "modalscript.h"
+#include "receivefromboarddialog.h"
+#include "sendtoboarddialog.h"
+#include "zeltotestmain.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+using namespace zelto;
+using namespace zelto::test;
+
+namespace {
+
+const QString Send = QStringLiteral("SendToBoard");
+const QString Receive = QStringLiteral("ReceiveFromBoard");
+
+}  // namespace
+
+class BoardDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sendReturnsTheLineAndTheGoAddress();
+    void sendShowsTheFileAndWhereItGoes();
+    void sendRemembersItsValuesAndCancelAsksNothing();
+    void sendRefusesABadGoAddressAndKeepsAsking_data();
+    void sendRefusesABadGoAddressAndKeepsAsking();
+    void anEmptyPortIsRefused();
+    void receiveReturnsTheRangeAndTheOutput();
+    void receiveRefusesABadRange_data();
+    void receiveRefusesABadRange();
+    void receiveBrowsesForTheOutputAndKeepsWhatWasTyped();
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<QWidget> window_;
+};
+
+void BoardDialogsTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    window_ = std::make_unique<QWidget>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void BoardDialogsTest::cleanup()
+{
+    window_.reset();
+    folder_.reset();
+}
+
+void BoardDialogsTest::sendReturnsTheLineAndTheGoAddress()
+{
+    SendToBoardDialog dialog(window_.get());
+    BoardDialogSeen seen;
+    ModalScript script({AnswerBoardDialog(
+        Send, {{"cport", "/dev/pts/77"}, {"cspeed", "2400"}, {"ego", "$0300"}}, &seen)});
+    const auto choices = dialog.Ask(QStringLiteral("/work/prog.bin"), 0x0200);
+    QVERIFY(script.Finished());
+    QVERIFY(choices);
+    QCOMPARE(choices->port, QStringLiteral("/dev/pts/77"));
+    QCOMPARE(choices->speed, 2400);
+    QCOMPARE(choices->go, std::optional<std::uint16_t>(0x0300));
+    QCOMPARE(seen.title, QStringLiteral("Send to board"));
+    // The board's monitor speeds, 9600 unless changed.
+    QCOMPARE(seen.fields["cspeed"], QStringLiteral("9600"));
+    QCOMPARE(dialog.findChild<QComboBox*>("cspeed")->count(), 8);
+
+    // No Go address: the program is only loaded.
+    ModalScript again({AnswerBoardDialog(Send, {{"ego", "  "}})});
+    const auto noGo = dialog.Ask(QStringLiteral("/work/prog.bin"), 0x0200);
+    QVERIFY(again.Finished());
+    QVERIFY(noGo);
+    QCOMPARE(noGo->go, std::nullopt);
+}
+
+void BoardDialogsTest::sendShowsTheFileAndWhereItGoes()
+{
+    SendToBoardDialog dialog(window_.get());
+    BoardDialogSeen image;
+    BoardDialogSeen tape;
+    ModalScript script({CancelBoardDialog(Send, &image), CancelBoardDialog(Send, &tape)});
+    QCOMPARE(dialog.Ask(QDir(folder_->path()).filePath("prog.bin"), 0xFF00), std::nullopt);
+    QCOMPARE(dialog.Ask(QDir(folder_->path()).filePath("prog.pap"), std::nullopt), std::nullopt);
+    QVERIFY(script.Finished());
+    QCOMPARE(image.fields["lfile"], QStringLiteral("prog.bin at $FF00"));
+    QCOMPARE(tape.fields["lfile"], QStringLiteral("prog.pap"));
+}
+
+void BoardDialogsTest::sendRemembersItsValuesAndCancelAsksNothing()
+{
+    SendToBoardDialog dialog(window_.get());
+    ModalScript first({AnswerBoardDialog(
+        Send, {{"cport", "/dev/ttyUSB7"}, {"cspeed", "1200"}, {"ego", "x1C00"}})});
+    QVERIFY(dialog.Ask(QStringLiteral("a.bin"), 0x0200));
+    QVERIFY(first.Finished());
+
+    BoardDialogSeen seen;
+    ModalScript second({CancelBoardDialog(Send, &seen)});
+    QCOMPARE(dialog.Ask(QStringLiteral("a.bin"), 0x0200), std::nullopt);
+    QVERIFY(second.Finished());
+    QCOMPARE(seen.fields["cport"], QStringLiteral("/dev/ttyUSB7"));
+    QCOMPARE(seen.fields["cspeed"], QStringLiteral("1200"));
+    QCOMPARE(seen.fields["ego"], QStringLiteral("x1C00"));
+}
+
+void BoardDialogsTest::sendRefusesABadGoAddressAndKeepsAsking_data()
+{
+    QTest::addColumn<QString>("go");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << "$12G4" << "Not a valid number, hex or decimal expected";
+    QTest::newRow("blank after it") << "$0300 " << "Not a valid number, hex or decimal expected";
+    QTest::newRow("too large") << "$10000" << "Number out of range, maximum 65535";
+    QTest::newRow("negative") << "-1" << "Number out of range, maximum 65535";
+}
+
+void BoardDialogsTest::sendRefusesABadGoAddressAndKeepsAsking()
+{
+    QFETCH(QString, go);
+    QFETCH(QString, message);
+    SendToBoardDialog dialog(window_.get());
+    MessageSeen refused;
+    BoardDialogSeen secondTry;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", "/dev/pts/9"}, {"ego", go}}),
+                        PressOk(&refused),
+                        AnswerBoardDialog(Send, {{"ego", "512"}}, &secondTry)});
+    const auto choices = dialog.Ask(QStringLiteral("a.bin"), 0x0200);
+    QVERIFY2(script.Finished(), qPrintable(script.Unexpected().join('\n')));
+    QCOMPARE(refused.title, QStringLiteral("Zelto"));
+    QCOMPARE(refused.text, message);
+    QCOMPARE(refused.icon, QMessageBox::NoIcon);
+    QCOMPARE(secondTry.fields["ego"], go);
+    QVERIFY(choices);
+    QCOMPARE(choices->go, std::optional<std::uint16_t>(0x0200));
+}
+
+void BoardDialogsTest::anEmptyPortIsRefused()
+{
+    ReceiveFromBoardDialog dialog(window_.get());
+    MessageSeen refused;
+    ModalScript script({AnswerBoardDialog(Receive, {{"cport", " "}, {"efrom", "0"}, {"eto", "1"},
+                                                    {"eoutput", "a.bin"}}),
+                        PressOk(&refused), CancelBoardDialog(Receive)});
+    QCOMPARE(dialog.Ask(QString()), std::nullopt);
+    QVERIFY(script.Finished());
+    QCOMPARE(refused.text, QStringLiteral("Please choose the serial port of the board"));
+}
+
+void BoardDialogsTest::receiveReturnsTheRangeAndTheOutput()
+{
+    ReceiveFromBoardDialog dialog(window_.get());
+    BoardDialogSeen seen;
+    ModalScript script({AnswerBoardDialog(
+        Receive, {{"cport", "/dev/pts/3"}, {"efrom", "$0200"}, {"eto", "$FFFF"}}, &seen)});
+    const auto choices = dialog.Ask(QStringLiteral("/work/out.pap"));
+    QVERIFY(script.Finished());
+    QVERIFY(choices);
+    QCOMPARE(seen.title, QStringLiteral("Receive from board"));
+    // The file chosen with File > Save is proposed.
+    QCOMPARE(seen.fields["eoutput"], QStringLiteral("/work/out.pap"));
+    QCOMPARE(choices->port, QStringLiteral("/dev/pts/3"));
+    QCOMPARE(choices->speed, 9600);
+    QCOMPARE(choices->from, 0x0200);
+    QCOMPARE(choices->to, 0xFFFF);
+    QCOMPARE(choices->output, QStringLiteral("/work/out.pap"));
+
+    // Once given, the output stays, whatever File > Save chose since.
+    BoardDialogSeen again;
+    ModalScript second({AnswerBoardDialog(Receive, {{"eto", "$0200"}}, &again)});
+    const auto single = dialog.Ask(QStringLiteral("/work/other.bin"));
+    QVERIFY(second.Finished());
+    QCOMPARE(again.fields["efrom"], QStringLiteral("$0200"));
+    QCOMPARE(again.fields["eto"], QStringLiteral("$FFFF"));
+    QCOMPARE(again.fields["eoutput"], QStringLiteral("/work/out.pap"));
+    QVERIFY(single);
+    QCOMPARE(single->from, single->to);
+}
+
+void BoardDialogsTest::receiveRefusesABadRange_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("from no number") << "$02Z0" << "$0300" << "a.bin"
+                                    << "Not a valid number, hex or decimal expected";
+    QTest::newRow("to out of range") << "$0200" << "65536" << "a.bin"
+                                     << "Number out of range, maximum 65535";
+    QTest::newRow("from above to") << "$0301" << "$0300" << "a.bin"
+                                   << "The end address must not lie below the start address";
+    QTest::newRow("no output") << "$0200" << "$0300" << ""
+                               << "Please select an output file";
+}
+
+void BoardDialogsTest::receiveRefusesABadRange()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, output);
+    QFETCH(QString, message);
+    ReceiveFromBoardDialog dialog(window_.get());
+    MessageSeen refused;
+    ModalScript script({AnswerBoardDialog(Receive, {{"cport", "/dev/pts/3"}, {"efrom", from},
+                                                    {"eto", to}, {"eoutput", output}}),
+                        PressOk(&refused), CancelBoardDialog(Receive)});
+    QCOMPARE(dialog.Ask(QString()), std::nullopt);
+    QVERIFY2(script.Finished(), qPrintable(script.Unexpected().join('\n')));
+    QCOMPARE(refused.title, QStringLiteral("Zelto"));
+    QCOMPARE(refused.text, message);
+}
+
+void BoardDialogsTest::receiveBrowsesForTheOutputAndKeepsWhatWasTyped()
+{
+    ReceiveFromBoardDialog dialog(window_.get());
+    const QString chosen = QDir(folder_->path()).filePath("dump.bin");
+    FileDialogSeen browsed;
+    BoardDialogSeen afterBrowsing;
+    ModalScript script(
+        {[](QWidget* widget) {
+             // Browse..., as a click on it would.
+             auto* browse = widget->findChild<QPushButton*>("bbrowse");
+             if (!browse)
+                 return false;
+             QMetaObject::invokeMethod(browse, &QPushButton::click, Qt::QueuedConnection);
+             return true;
+         },
+         TypeFileName(chosen, &browsed), CancelBoardDialog(Receive, &afterBrowsing)});
+    QCOMPARE(dialog.Ask(QDir(folder_->path()).filePath("proposed.pap")), std::nullopt);
+    QVERIFY2(script.Finished(), qPrintable(script.Unexpected().join('\n')));
+    QCOMPARE(browsed.title, QStringLiteral("Save file as"));
+    QCOMPARE(browsed.nameFilters,
+             QStringList({"Papertape file (.PAP) (*.pap)", "Binary file (.BIN) (*.bin)",
+                          "All files (*)"}));
+    QCOMPARE(browsed.folder, QDir(folder_->path()).absolutePath());
+    QCOMPARE(browsed.proposedName, QStringLiteral("proposed.pap"));
+    QCOMPARE(afterBrowsing.fields["eoutput"], QDir::toNativeSeparators(chosen));
+}
+
+ZELTO_TEST_MAIN(BoardDialogsTest)
+
+#include "boarddialogs_test.moc"

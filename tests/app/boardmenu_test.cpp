@@ -1,0 +1,369 @@
+// The Board menu driven as a user would, against the board model on a
+// pseudo-terminal: send an image and a tape, receive to both kinds of file,
+// cancel, a silent board, a damaged tape, a board that goes away, and the
+// window's event loop going on while a send runs.
+
+#include "boardsteps.h"
+#include "kim1board.h"
+#include "modalscript.h"
+#include "monitorsession.h"
+#include "reporter.h"
+#include "selectioncommands.h"
+#include "windowdriver.h"
+#include "zeltotestmain.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+using namespace zelto;
+using namespace zelto::test;
+
+namespace {
+
+const QString Send = QStringLiteral("SendToBoard");
+const QString Receive = QStringLiteral("ReceiveFromBoard");
+// A transfer ends in seconds on the model; a silent board takes a few.
+constexpr int TransferTimeoutMs = 60000;
+
+QByteArray Image(int size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 37 + seed) & 0xFF);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Bytes(const QByteArray& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
+
+// The engine's conversions, quietly, for the files to compare with.
+class Quiet : public Reporter {
+public:
+    void AppendLog(const std::string&) override {}
+    void ShowMessage(const std::string& text) override { qWarning("%s", text.c_str()); }
+};
+
+void Convert(const QString& input, const QString& output, std::int32_t start = DefaultStartAddr)
+{
+    SelectionState selection;
+    selection.StartAddr = start;
+    Quiet quiet;
+    SelectInputFile(selection, input.toStdString(), quiet);
+    SelectOutputFile(selection, output.toStdString(), quiet);
+    ConvertSelection(selection, quiet);
+}
+
+// The monitor's prompt after a load has ended: KIM, then the open cell.
+bool EndsAtThePrompt(const std::string& printed)
+{
+    static const QRegularExpression prompt(
+        QStringLiteral("KIM\\r\\n\\x00{6}[0-9A-F]{4} [0-9A-F]{2} $"));
+    return prompt.match(QString::fromLatin1(printed.data(), static_cast<qsizetype>(printed.size())))
+        .hasMatch();
+}
+
+}  // namespace
+
+class BoardMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void sendsAnImageAtTheFieldsStartAddress();
+    void sendsATapeAndStartsItAtGo();
+    void receivesToBothKindsOfFile_data();
+    void receivesToBothKindsOfFile();
+    void cancelLeavesTheBoardAtItsPrompt();
+    void eventsAreHandledWhileASendRuns();
+    void silentBoardIsReported();
+    void damagedTapeIsRefusedBeforeAnythingIsSent();
+    void boardThatGoesAwayEndsTheSend();
+    void sendWithoutAnInputAsksForOne();
+
+private:
+    QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
+    QString Port() const { return QString::fromStdString(board_->PortName()); }
+    void OpenInput(const QString& path);
+    // Runs a Board menu command, the dialogs it opens handled by script,
+    // and waits until the transfer has ended and the script has run out.
+    bool RunTransfer(const char* command, ModalScript& script);
+    QStringList Log() const { return LogLines(*window_); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<Kim1Board> board_;
+    std::unique_ptr<Tfzelto> window_;
+};
+
+void BoardMenuTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    board_ = std::make_unique<Kim1Board>();
+    window_ = std::make_unique<Tfzelto>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void BoardMenuTest::cleanup()
+{
+    window_.reset();
+    board_.reset();
+    folder_.reset();
+}
+
+void BoardMenuTest::OpenInput(const QString& path)
+{
+    ModalScript open({TypeFileName(path)});
+    QVERIFY(RunCommand(*window_, "Open1", open));
+}
+
+bool BoardMenuTest::RunTransfer(const char* command, ModalScript& script)
+{
+    QAction* action = Command(*window_, command);
+    if (!action)
+        return false;
+    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    const auto progressShown = [this] {
+        const auto* progress = window_->findChild<QDialog*>(QStringLiteral("BoardProgress"));
+        return progress && progress->isVisible();
+    };
+    const bool ended = QTest::qWaitFor([&] { return script.Finished() && !progressShown(); },
+                                       TransferTimeoutMs);
+    if (!script.Unexpected().isEmpty())
+        qWarning("unexpected: %s", qPrintable(script.Unexpected().join(QStringLiteral("; "))));
+    return ended && script.Unexpected().isEmpty();
+}
+
+void BoardMenuTest::sendsAnImageAtTheFieldsStartAddress()
+{
+    const QByteArray image = Image(100, 1);
+    WriteBytes(Path("prog.bin"), image);
+    OpenInput(Path("prog.bin"));
+    // Typed into the field, then straight to the menu: the address counts.
+    auto* field = Control<QLineEdit>(*window_, "estartaddr");
+    // A closed dialog may leave the window inactive on the offscreen platform.
+    window_->activateWindow();
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    field->setText(QStringLiteral("$0300"));
+
+    BoardDialogSeen asked;
+    ProgressSeen progress;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}, {"cspeed", "9600"}}, &asked),
+                        WatchProgress(&progress)});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+
+    QCOMPARE(asked.fields["lfile"], QStringLiteral("prog.bin at $0300"));
+    QCOMPARE(board_->Memory(0x0300, image.size()), Bytes(image));
+    QCOMPARE(board_->StartedAt(), std::nullopt);
+    QCOMPARE(progress.title, QStringLiteral("Send to board"));
+    // 100 bytes: four records of 24 and one of 4.
+    QCOMPARE(progress.total, 5);
+    QCOMPARE(progress.done, progress.total);
+    QVERIFY(progress.labels.contains(QStringLiteral("5 of 5 records")));
+    const QStringList log = Log();
+    QVERIFY2(log.contains(QStringLiteral("Start address set to $0300")), qPrintable(log.join('\n')));
+    QVERIFY2(log.contains(QStringLiteral("Loaded $0300-$0363 into the board")), qPrintable(log.join('\n')));
+
+    // Receive starts from the line that Send used.
+    BoardDialogSeen receiveAsked;
+    ModalScript receive({CancelBoardDialog(Receive, &receiveAsked)});
+    QVERIFY(RunCommand(*window_, "ReceiveFromBoard1", receive));
+    QCOMPARE(receiveAsked.fields["cport"], Port());
+    QCOMPARE(receiveAsked.fields["cspeed"], QStringLiteral("9600"));
+}
+
+void BoardMenuTest::sendsATapeAndStartsItAtGo()
+{
+    const QByteArray image = Image(30, 2);
+    WriteBytes(Path("prog.bin"), image);
+    // The tape carries its own address; the field's is not used.
+    Convert(Path("prog.bin"), Path("prog.pap"), 0x1000);
+    OpenInput(Path("prog.pap"));
+
+    BoardDialogSeen asked;
+    ProgressSeen progress;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}, {"ego", "$1000"}}, &asked),
+                        WatchProgress(&progress)});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+    QCOMPARE(asked.fields["lfile"], QStringLiteral("prog.pap"));
+    QCOMPARE(board_->Memory(0x1000, image.size()), Bytes(image));
+    QCOMPARE(board_->StartedAt(), std::optional<std::uint16_t>(0x1000));
+    QVERIFY2(Log().contains(QStringLiteral("Started the program at $1000")), qPrintable(Log().join('\n')));
+}
+
+void BoardMenuTest::receivesToBothKindsOfFile_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("binary image") << "dump.bin";
+    QTest::newRow("paper tape") << "dump.pap";
+}
+
+void BoardMenuTest::receivesToBothKindsOfFile()
+{
+    QFETCH(QString, output);
+    const QByteArray memory = Image(60, 3);
+    board_->SetMemory(0x0200, Bytes(memory));
+
+    ProgressSeen progress;
+    ModalScript script({AnswerBoardDialog(Receive, {{"cport", Port()}, {"efrom", "$0200"},
+                                                    {"eto", "$023B"}, {"eoutput", Path(output)}}),
+                        WatchProgress(&progress)});
+    QVERIFY(RunTransfer("ReceiveFromBoard1", script));
+    QCOMPARE(progress.title, QStringLiteral("Receive from board"));
+
+    WriteBytes(Path("expected.bin"), memory);
+    if (output.endsWith(QStringLiteral(".pap"))) {
+        // The engine's own tape of those bytes at the start of the range.
+        Convert(Path("expected.bin"), Path("expected.pap"));
+        QCOMPARE(ReadBytes(Path(output)), ReadBytes(Path("expected.pap")));
+    } else {
+        QCOMPARE(ReadBytes(Path(output)), memory);
+    }
+}
+
+void BoardMenuTest::cancelLeavesTheBoardAtItsPrompt()
+{
+    // 40 records: long enough to cancel in the middle.
+    const QByteArray image = Image(960, 4);
+    WriteBytes(Path("long.bin"), image);
+    OpenInput(Path("long.bin"));
+    ProgressSeen progress;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}), WatchProgress(&progress, 5)});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+
+    // The record in progress is finished, then the loader is sent away.
+    const QStringList log = Log();
+    const QRegularExpression cancelled(QStringLiteral("^The load was cancelled at record (\\d+)"));
+    const auto line = std::find_if(log.begin(), log.end(),
+                                   [&](const QString& l) { return cancelled.match(l).hasMatch(); });
+    QVERIFY2(line != log.end(), qPrintable(log.join('\n')));
+    const int record = cancelled.match(*line).captured(1).toInt();
+    QVERIFY2(record >= 5 && record < 40, qPrintable(*line));
+    QVERIFY(!log.join('\n').contains(QStringLiteral("into the board")));
+    QCOMPARE(board_->ErrCount(), std::size_t{1});
+    QVERIFY(EndsAtThePrompt(board_->PrintedText()));
+    QVERIFY(board_->Memory(0x0200, image.size()) != Bytes(image));
+
+    // And it takes the next load.
+    ProgressSeen second;
+    ModalScript again({AnswerBoardDialog(Send, {}), WatchProgress(&second)});
+    QVERIFY(RunTransfer("SendToBoard1", again));
+    QCOMPARE(board_->Memory(0x0200, image.size()), Bytes(image));
+}
+
+void BoardMenuTest::eventsAreHandledWhileASendRuns()
+{
+    WriteBytes(Path("prog.bin"), Image(480, 5));
+    OpenInput(Path("prog.bin"));
+
+    // A posted event, and whether the send still ran when it was handled.
+    class Probe : public QObject {
+    public:
+        bool event(QEvent* event) override
+        {
+            if (event->type() != QEvent::User)
+                return QObject::event(event);
+            const auto* progress = window->findChild<QDialog*>(QStringLiteral("BoardProgress"));
+            handledWhileRunning = progress && progress->isVisible();
+            ++handled;
+            return true;
+        }
+        const QWidget* window = nullptr;
+        bool handledWhileRunning = false;
+        int handled = 0;
+    } probe;
+    probe.window = window_.get();
+    bool posted = false;
+    ProgressSeen progress;
+    int progressWhenPosted = -1;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}),
+                        WatchProgress(&progress, std::nullopt, [&] {
+                            if (posted || progress.done < 1)
+                                return;
+                            posted = true;
+                            progressWhenPosted = progress.done;
+                            QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+                        })});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+    QVERIFY(posted);
+    QCOMPARE(probe.handled, 1);
+    QVERIFY(probe.handledWhileRunning);
+    QVERIFY(progressWhenPosted < progress.total);
+}
+
+void BoardMenuTest::silentBoardIsReported()
+{
+    board_ = std::make_unique<Kim1Board>(Kim1BoardOptions{{}, true});
+    WriteBytes(Path("prog.bin"), Image(10, 6));
+    OpenInput(Path("prog.bin"));
+    MessageSeen seen;
+    ProgressSeen progress;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}), WatchProgress(&progress),
+                        PressOk(&seen)});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+    QCOMPARE(seen.title, QStringLiteral("Zelto"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.text, QString::fromStdString(link::NoAnswerMessage(board_->PortName())));
+}
+
+void BoardMenuTest::damagedTapeIsRefusedBeforeAnythingIsSent()
+{
+    WriteBytes(Path("bad.pap"), QByteArray(";030200A90060010F\r\n;0000010001"));
+    OpenInput(Path("bad.pap"));
+    MessageSeen seen;
+    // Refused before the board is woken: no progress to show.
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}), PressOk(&seen)});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+    QCOMPARE(seen.title, QStringLiteral("Zelto"));
+    QCOMPARE(seen.text, QStringLiteral("Checksum error in ") + QDir::toNativeSeparators(Path("bad.pap")));
+    QCOMPARE(board_->ReceivedCount(), std::size_t{0});
+}
+
+void BoardMenuTest::boardThatGoesAwayEndsTheSend()
+{
+    WriteBytes(Path("prog.bin"), Image(480, 7));
+    OpenInput(Path("prog.bin"));
+    MessageSeen seen;
+    ProgressSeen progress;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}),
+                        WatchProgress(&progress, std::nullopt,
+                                      [&] {
+                                          if (progress.done == 2)
+                                              board_->Disconnect();
+                                      }),
+                        PressOk(&seen)});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+    QVERIFY2(seen.text.startsWith(QStringLiteral("lost the connection to the board on ") + Port()),
+             qPrintable(seen.text));
+    QVERIFY(!Log().join('\n').contains(QStringLiteral("into the board")));
+
+    // The window goes on: the next command runs.
+    MessageSeen about;
+    ModalScript after({PressOk(&about)});
+    QVERIFY(RunCommand(*window_, "About1", after));
+    QCOMPARE(about.text, QStringLiteral("ZELTO, V1.3"));
+}
+
+void BoardMenuTest::sendWithoutAnInputAsksForOne()
+{
+    MessageSeen seen;
+    ModalScript script({PressOk(&seen)});
+    QVERIFY(RunCommand(*window_, "SendToBoard1", script));
+    QCOMPARE(seen.text, QStringLiteral("Please select an input file"));
+    QCOMPARE(board_->ReceivedCount(), std::size_t{0});
+}
+
+ZELTO_TEST_MAIN(BoardMenuTest)
+
+#include "boardmenu_test.moc"
