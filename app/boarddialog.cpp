@@ -3,13 +3,13 @@
 #include "converttexttoint.h"
 #include "dialogs.h"
 #include "reporter.h"
+#include "serialports.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,28 +35,6 @@ public:
 private:
     QWidget& dialog_;
 };
-
-// The name people know a port by: COM3 on Windows, the device path elsewhere.
-QString ShownName(const QSerialPortInfo& port)
-{
-#ifdef Q_OS_WIN
-    return port.portName();
-#else
-    return port.systemLocation();
-#endif
-}
-
-QString Description(const QSerialPortInfo& port)
-{
-    QStringList parts;
-    for (const QString& part : {port.description(), port.manufacturer()}) {
-        if (!part.isEmpty() && !parts.contains(part))
-            parts << part;
-    }
-    if (!port.serialNumber().isEmpty())
-        parts << QStringLiteral("serial number ") + port.serialNumber();
-    return parts.join(QStringLiteral(", "));
-}
 
 }  // namespace
 
@@ -159,17 +137,16 @@ void BoardDialog::ListPorts()
 {
     // What the user chose or typed stays, whether or not it is present now.
     const QString chosen = Port();
-    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    // USB adapters first: a board is rarely on a port built into the computer.
-    std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) {
-        if (a.hasVendorIdentifier() != b.hasVendorIdentifier())
-            return a.hasVendorIdentifier();
-        return ShownName(a) < ShownName(b);
+    std::vector<link::SerialPortEntry> ports = link::AvailableSerialPorts();
+    // Ports the system describes first, USB adapters among them: a board is
+    // rarely on a port built into the computer.
+    std::stable_sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) {
+        return !a.description.empty() && b.description.empty();
     });
     cport_->clear();
-    for (const QSerialPortInfo& port : ports)
-        cport_->addItem(ShownName(port), Description(port));
-    if (!chosen.isEmpty() || ports.isEmpty())
+    for (const link::SerialPortEntry& port : ports)
+        cport_->addItem(QString::fromStdString(port.name), QString::fromStdString(port.description));
+    if (!chosen.isEmpty() || ports.empty())
         cport_->setCurrentText(chosen);
     DescribePort();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the window on a virtual X display and saves a picture of it as
-# docs/zelto-window.png, installing what it needs (Xvfb, x11-utils, ImageMagick).
+# Starts the window on a virtual X display, opens its Board menu and saves a
+# picture of the window as docs/zelto-window.png, installing what it needs
+# (Xvfb, x11-utils, xdotool, ImageMagick).
 # SCREEN=1024x600 sets the display's size; SCREEN_OUT=file.png also saves the
 # whole screen, to see where the window opened.
 # Usage: scripts/screenshot.sh [path to the zelto program]
@@ -13,7 +14,7 @@ if [[ ! -x "$zelto" ]]; then
 fi
 # /usr/local/bin may hold a stand-in, so ImageMagick's import is asked for by path.
 import=${IMPORT:-/usr/bin/import}
-for tool in xvfb-run xwininfo "$import"; do
+for tool in xvfb-run xwininfo xdotool "$import"; do
     command -v "$tool" >/dev/null || { echo "screenshot: $tool not found" >&2; exit 1; }
 done
 mkdir -p "$root/docs"
@@ -30,7 +31,15 @@ xvfb-run -a -s "-screen 0 ${SCREEN:-1280x800}x24" bash -c '
     done
     [[ -n "${id:-}" ]] || { echo "screenshot: the window did not appear" >&2; exit 1; }
     sleep 1
-    "$IMPORT" -window "$id" "$OUT"
+    # The Board menu, open: a click on its title, just right of File. The
+    # menu drops down inside the window, so the screen is cut to the window.
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    xdotool mousemove $((X + 45)) $((Y + 10))
+    sleep 0.3
+    xdotool click 1
+    sleep 1
+    read -r width height < <(xwininfo -id "$id" | awk "/Width:/ {w = \$2} /Height:/ {h = \$2} END {print w, h}")
+    "$IMPORT" -window root -crop "${width}x${height}+${X}+${Y}" +repage "$OUT"
     [[ -z "$SCREEN_OUT" ]] || "$IMPORT" -window root "$SCREEN_OUT"
 '
 echo "Wrote $OUT"
