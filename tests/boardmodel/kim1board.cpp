@@ -176,7 +176,8 @@ void Kim1Board::Serve()
         double timeoutUs = hungUp ? 2000 : 200000;
         if (wakeUs)
             timeoutUs = std::min(timeoutUs, std::max(0.0, *wakeUs - NowUs()));
-        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master_, static_cast<short>(writeBlocked ? POLLOUT : POLLIN), 0}};
+        pollfd fds[2] = {{wakeRead_, POLLIN, 0},
+                         {master_, static_cast<short>(writeBlocked ? POLLIN | POLLOUT : POLLIN), 0}};
         const auto nanoseconds = static_cast<long long>(std::ceil(timeoutUs * 1000));
         timespec timeout{static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
         ppoll(fds, hungUp ? 1 : 2, &timeout, nullptr);
