@@ -3,14 +3,12 @@
 #include "ui_uzelto.h"
 
 #include "boardcommands.h"
-#include "defaultbrowser.h"
 #include "dialogs.h"
-#include "helppage.h"
+#include "helptopics.h"
 #include "logtimestamp.h"
 #include "savelog.h"
 #include "selectioncommands.h"
 #include "startaddress.h"
-#include "startdetached.h"
 #include "version.h"
 #include "windowplacement.h"
 

@@ -6,6 +6,7 @@
 #include "consolereporter.h"
 #include "converttexttoint.h"
 #include "serialports.h"
+#include "standardstreams.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -342,6 +343,7 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    zelto::EnsureStandardStreamsOpen();
     try {
         return Run(argc, argv);
     } catch (const std::exception& error) {

@@ -1,7 +1,7 @@
 // Where Help finds its page: the working folder, the installed program's
 // share/zelto, the build beside the program.
 
-#include "helppage.h"
+#include "helptopics.h"
 #include "windowdriver.h"
 
 #include <QDir>

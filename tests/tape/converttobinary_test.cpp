@@ -180,6 +180,82 @@ INSTANTIATE_TEST_SUITE_P(
         BadTape{"CountsMissingRecords", ";0000010001", "Error in number of records in papertape", ""}),
     [](const ::testing::TestParamInfo<BadTape>& info) { return std::string(info.param.what); });
 
+// Faults far into a long tape, past the first buffers of it: the clean
+// records before them are read in place, the spoilt one character by
+// character, and both ways must give what reading every character would.
+struct LateFault {
+    const char* what;
+    std::string (*spoil)(const std::string& record);  // of the record at FaultyRecord
+    std::string message;                              // empty: the tape is read to its end
+    std::size_t bytesOfFaultyRecord;                  // of it in the output
+};
+
+constexpr std::uint32_t LongTapeRecords = 3000;
+constexpr std::uint32_t FaultyRecord = 2500;
+
+std::string LongTapeData(std::uint32_t record)
+{
+    std::string data(24, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(record * 31 + i * 7);
+    return data;
+}
+
+class ConvertToBinaryLateFault : public ConvertToBinaryTest, public ::testing::WithParamInterface<LateFault> {};
+
+TEST_P(ConvertToBinaryLateFault, GivesWhatReadingEveryCharacterWould)
+{
+    const LateFault& fault = GetParam();
+    // A cut tape ends with the spoilt record.
+    const bool cut = fault.message == ReadError;
+    std::string tape;
+    std::string expected;
+    for (std::uint32_t i = 0; i < (cut ? FaultyRecord + 1 : LongTapeRecords); ++i) {
+        const std::string data = LongTapeData(i);
+        const std::string record = Record(0x1000 + 24 * i, data);
+        tape += i == FaultyRecord ? fault.spoil(record) : record;
+        if (i < FaultyRecord || fault.message.empty())
+            expected += data;
+        else if (i == FaultyRecord)
+            expected += data.substr(0, fault.bytesOfFaultyRecord);
+    }
+    if (!cut)
+        tape += ";000BB800C3";
+    EXPECT_EQ(Convert(tape), expected);
+    if (fault.message.empty()) {
+        EXPECT_TRUE(reporter.messages.empty());
+        EXPECT_EQ(reporter.log, FinishedLog("1000"));
+    } else {
+        EXPECT_EQ(reporter.messages, Lines{Expand(fault.message, selection.InputFileName)});
+        EXPECT_FALSE(outcome.finished);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongTape, ConvertToBinaryLateFault,
+    ::testing::Values(
+        LateFault{"NoiseInsideTheRecord", [](const std::string& r) { return r.substr(0, 9) + " \r\n\t" + r.substr(9); },
+                  "", 0},
+        LateFault{"LowerCaseTitleBeforeTheRecord", [](const std::string& r) { return "next part\r\n" + r; }, "", 0},
+        LateFault{"Checksum",
+                  [](const std::string& r) {
+                      std::string spoilt = r;
+                      spoilt[spoilt.size() - 3] = spoilt[spoilt.size() - 3] == '0' ? '1' : '0';
+                      return spoilt;
+                  },
+                  "Checksum error in %s", 24},
+        LateFault{"LetterInTheData",
+                  [](const std::string& r) {
+                      std::string spoilt = r;
+                      spoilt[7 + 2 * 5] = 'G';
+                      return spoilt;
+                  },
+                  NonHex, 5},
+        LateFault{"Gap", [](const std::string&) { return Record(0x1000 + 24 * FaultyRecord + 1, LongTapeData(FaultyRecord)); },
+                  "No continous start address in line 2500", 0},
+        LateFault{"CutInTheData", [](const std::string& r) { return r.substr(0, 7 + 2 * 10 + 1); }, ReadError, 10}),
+    [](const ::testing::TestParamInfo<LateFault>& info) { return std::string(info.param.what); });
+
 TEST_F(ConvertToBinaryTest, TapeThatCannotBeOpenedCreatesNoOutput)
 {
     std::filesystem::create_directory(folder.Path("folder.pap"));
