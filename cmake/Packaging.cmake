@@ -1,4 +1,5 @@
-# A Debian package that pulls in the Qt runtime it was linked against.
+# A Debian package that pulls in the Qt runtime it was linked against, Qt
+# Serial Port included.
 set(CPACK_PACKAGE_NAME zelto)
 set(CPACK_PACKAGE_VENDOR "Zelto developers")
 set(CPACK_PACKAGE_CONTACT "Zelto developers <zelto@localhost>")
@@ -7,7 +8,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "KIM-1 paper tape converter")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Converts binary memory images for the KIM-1 single-board computer into the\n"
     "KIM-1 paper tape format and back, checking every record. A window (zelto)\n"
-    "and a command-line converter (zeltoconv).")
+    "and a command-line converter (zeltoconv); zeltolink loads a program into\n"
+    "the board over its serial line and reads its memory back.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

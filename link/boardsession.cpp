@@ -184,11 +184,11 @@ std::optional<std::string> SendProgram(SerialLine& line, const SendRequest& requ
         observer.Log("The board took the end record: KIM");
         if (request.verify)
             Verify(session, loader, tape, observer);
+        observer.Log("Loaded " + range + " into the board");
         if (request.goAddr) {
             session.Go(static_cast<std::uint16_t>(*request.goAddr));
             observer.Log("Started the program at $" + Hex4Text(*request.goAddr));
         }
-        observer.Log("Loaded " + range + " into the board");
     });
 }
 

@@ -15,10 +15,13 @@ if dpkg-deb --field "$deb" Description | grep -q '^ ;'; then
     exit 1
 fi
 
+dpkg-deb --field "$deb" Depends | grep -q 'libqt6serialport6' ||
+    { echo "package: it does not depend on the serial port library" >&2; exit 1; }
+
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 dpkg-deb -x "$deb" "$prefix"
-for file in usr/bin/zelto usr/bin/zeltoconv usr/share/zelto/zeltohelp.html usr/share/applications/zelto.desktop \
+for file in usr/bin/zelto usr/bin/zeltoconv usr/bin/zeltolink usr/share/zelto/zeltohelp.html usr/share/applications/zelto.desktop \
     usr/share/icons/hicolor/256x256/apps/zelto.png usr/share/doc/zelto/copyright; do
     [[ -f "$prefix/$file" ]] || { echo "package: $file is missing" >&2; exit 1; }
 done
@@ -34,10 +37,16 @@ printf '\xA9\x00\x60' >"$prefix/prog.bin"
 "$prefix/usr/bin/zeltoconv" "$prefix/prog.bin" "$prefix/prog.pap" >/dev/null
 [[ "$(cat "$prefix/prog.pap")" == $';030200A90060010E\r\n;0000010001' ]] ||
     { echo "package: the packaged zeltoconv wrote a wrong tape" >&2; exit 1; }
-if ldd "$prefix/usr/bin/zelto" | grep 'not found'; then
-    echo "package: the packaged window misses libraries" >&2
-    exit 1
-fi
+for program in zelto zeltolink; do
+    if ldd "$prefix/usr/bin/$program" | grep 'not found'; then
+        echo "package: the packaged $program misses libraries" >&2
+        exit 1
+    fi
+done
+# The packaged zeltolink starts, and says so when its port is missing.
+message=$("$prefix/usr/bin/zeltolink" receive --port "$prefix/ttyNone" --from 0 --to 1 "$prefix/out.bin" 2>&1 || true)
+[[ "$message" == "cannot open $prefix/ttyNone: "* ]] ||
+    { echo "package: the packaged zeltolink said: $message" >&2; exit 1; }
 echo "Installed into a clean folder and converted a tape with the packaged zeltoconv"
 # Help, pressed in the packaged window started from an empty folder, finds
 # the page installed beside the program's prefix.
