@@ -133,6 +133,8 @@ bool BoardLink::StartSend(const SendRequest& request)
     if (IsBusy())
         return false;
     Start([request](LinkObserver& observer, LineWaits waits) -> std::optional<std::string> {
+        if (std::optional<std::string> problem = RequestProblem(request))
+            return problem;
         KeptMessage engine;
         const std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, engine);
         if (!tape)
@@ -150,6 +152,8 @@ bool BoardLink::StartReceive(const ReceiveRequest& request)
     if (IsBusy())
         return false;
     Start([request](LinkObserver& observer, LineWaits waits) -> std::optional<std::string> {
+        if (std::optional<std::string> problem = RequestProblem(request))
+            return problem;
         SerialPortLine line(request.port, request.baud, waits);
         return ReceiveMemory(line, request, observer);
     });

@@ -32,4 +32,10 @@ struct ReceiveRequest {
     std::string output;
 };
 
+// Why a request cannot be carried out as it stands (an address outside
+// $0000-$FFFF, a range that ends before it starts, no baud rate), or
+// nothing. zeltolink refuses such arguments itself; this guards other callers.
+std::optional<std::string> RequestProblem(const SendRequest& request);
+std::optional<std::string> RequestProblem(const ReceiveRequest& request);
+
 }  // namespace zelto::link

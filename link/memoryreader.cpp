@@ -52,7 +52,15 @@ std::vector<std::uint8_t> MemoryReader::Read(std::uint16_t from, std::size_t cou
         SetEndAddress(static_cast<std::uint16_t>(from + dumped));
         for (int attempt = 1; bytes.empty(); ++attempt) {
             KeptMessage reader;
-            const std::optional<std::vector<std::uint8_t>> image = ReadDump(session_.Dump(from), from, reader);
+            const int total = static_cast<int>(records);
+            int started = 0;
+            observer_.Progress(0, total);
+            const std::string dump = session_.Dump(from, [&] {
+                // The mark of record n + 1 (or of the end record) ends record n.
+                if (started++ > 0)
+                    observer_.Progress(std::min(started - 1, total), total);
+            });
+            const std::optional<std::vector<std::uint8_t>> image = ReadDump(dump, from, reader);
             if (image && image->size() >= dumped) {
                 bytes.assign(image->begin(), image->begin() + static_cast<std::ptrdiff_t>(dumped));
             } else if (attempt == DumpAttempts) {

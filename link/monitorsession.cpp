@@ -275,7 +275,7 @@ void MonitorSession::LeaveLoad()
     CollectUntilQuiet();
 }
 
-std::string MonitorSession::Dump(std::uint16_t from)
+std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>& recordStarted)
 {
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         OpenCell(from);
@@ -287,6 +287,8 @@ std::string MonitorSession::Dump(std::uint16_t from)
         // The dump ends with its end record: ";00", record count, checksum.
         while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + timing_.quiet)) {
             output_ += static_cast<char>(*byte);
+            if (*byte == ';')
+                recordStarted();
             const std::size_t n = output_.size();
             if (n >= 11 && output_.compare(n - 11, 3, ";00") == 0 &&
                 std::all_of(output_.end() - 8, output_.end(), IsHex))

@@ -4,6 +4,7 @@
 #include "serialline.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +51,9 @@ public:
     // the board is back at its prompt.
     void LeaveLoad();
     // Q from the given cell (the end address set beforehand): the board's
-    // dump up to its end record, as it came.
-    std::string Dump(std::uint16_t from);
+    // dump up to its end record, as it came. recordStarted is told of each
+    // record mark as it arrives.
+    std::string Dump(std::uint16_t from, const std::function<void()>& recordStarted);
     void Go(std::uint16_t address);
 
 private:

@@ -136,6 +136,20 @@ TEST_F(LinkPortTest, ADamagedTapeIsRefusedBeforeThePortIsOpened)
     EXPECT_EQ(run.message, "Error reading or invalid character in file " + request.file);
 }
 
+TEST_F(LinkPortTest, ARequestOutsideTheAddressRangeIsRefused)
+{
+    link::ReceiveRequest receive{folder.Path("no-such-port"), 9600, 0x0300, 0x02FF, folder.Path("out.bin")};
+    link::SendRequest send;
+    send.port = receive.port;
+    send.file = folder.Path("prog.bin");
+    send.goAddr = 0x10000;
+    EXPECT_EQ(link::RequestProblem(receive), "the range to receive must run up from its start within $0000-$FFFF");
+    EXPECT_EQ(link::RequestProblem(send), "the start and Go addresses must lie within $0000-$FFFF");
+    const LinkRun run = Send(send);
+    EXPECT_EQ(run.success, false);
+    EXPECT_EQ(run.message, "the start and Go addresses must lie within $0000-$FFFF");
+}
+
 TEST_F(LinkPortTest, BackToBackCharactersAreMisreadByTheModel)
 {
     // Proves that the model bites: the tape written without waiting for
