@@ -13,7 +13,7 @@ if ! command -v clang++ >/dev/null ||
     exit 0
 fi
 
-CXX=clang++ "$root/scripts/build.sh" fuzz -DZELTO_BUILD_FUZZ=ON -DZELTO_BUILD_GUI=OFF -DZELTO_BUILD_TESTS=OFF
+CXX=clang++ "$root/scripts/build.sh" fuzz -DZELTO_BUILD_FUZZ=ON -DZELTO_BUILD_GUI=OFF -DZELTO_BUILD_LINK=OFF -DZELTO_BUILD_TESTS=OFF
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
