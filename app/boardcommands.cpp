@@ -82,8 +82,10 @@ void BoardCommands::Run(const Request& request, const QString& title)
 
 void BoardCommands::Log(const QString& line)
 {
-    if (progress_)
+    if (progress_) {
+        progress_->ShowStep(line);
         progress_->show();
+    }
     lastLine_ = line;
     reporter_.AppendLog(line.toStdString());
 }

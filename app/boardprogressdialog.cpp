@@ -9,8 +9,15 @@
 
 namespace zelto {
 
+namespace {
+
+constexpr int StepWidth = 360;
+
+}  // namespace
+
 BoardProgressDialog::BoardProgressDialog(QWidget* parent, const QString& title)
     : QDialog(parent),
+      lstep_(new QLabel),
       lrecords_(new QLabel(QStringLiteral("Waiting for the board"))),
       progress_(new QProgressBar),
       bcancel_(new QPushButton(QStringLiteral("Cancel")))
@@ -20,10 +27,11 @@ BoardProgressDialog::BoardProgressDialog(QWidget* parent, const QString& title)
     setAttribute(Qt::WA_WindowPropagation);
     // Only the window waits; the rest of the desktop stays free.
     setWindowModality(Qt::WindowModal);
+    lstep_->setObjectName(QStringLiteral("lstep"));
+    lstep_->setFixedWidth(StepWidth);
     lrecords_->setObjectName(QStringLiteral("lrecords"));
     progress_->setObjectName(QStringLiteral("progress"));
     progress_->setRange(0, 0);
-    progress_->setMinimumWidth(280);
     progress_->setTextVisible(false);
     bcancel_->setObjectName(QStringLiteral("bcancel"));
     connect(bcancel_, &QPushButton::clicked, this, &BoardProgressDialog::reject);
@@ -31,10 +39,18 @@ BoardProgressDialog::BoardProgressDialog(QWidget* parent, const QString& title)
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(bcancel_, QDialogButtonBox::RejectRole);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lstep_);
     layout->addWidget(lrecords_);
     layout->addWidget(progress_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void BoardProgressDialog::ShowStep(const QString& line)
+{
+    // A long path shortened in the middle: the dialog keeps its size.
+    lstep_->setText(lstep_->fontMetrics().elidedText(line, Qt::ElideMiddle, StepWidth));
+    lstep_->setToolTip(line);
 }
 
 void BoardProgressDialog::ShowProgress(int done, int total)

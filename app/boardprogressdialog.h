@@ -19,6 +19,8 @@ class BoardProgressDialog : public QDialog {
 public:
     BoardProgressDialog(QWidget* parent, const QString& title);
 
+    // The step the transfer is at: its last log line.
+    void ShowStep(const QString& line);
     void ShowProgress(int done, int total);
 
 signals:
@@ -28,6 +30,7 @@ private:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
+    QLabel* lstep_;
     QLabel* lrecords_;
     QProgressBar* progress_;
     QPushButton* bcancel_;

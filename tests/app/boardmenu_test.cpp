@@ -171,6 +171,8 @@ void BoardMenuTest::sendsAnImageAtTheFieldsStartAddress()
     QCOMPARE(progress.total, 5);
     QCOMPARE(progress.done, progress.total);
     QVERIFY(progress.labels.contains(QStringLiteral("5 of 5 records")));
+    QVERIFY2(progress.steps.contains(QStringLiteral("Loading 5 records into $0300-$0363")),
+             qPrintable(progress.steps.join('\n')));
     const QStringList log = Log();
     QVERIFY2(log.contains(QStringLiteral("Start address set to $0300")), qPrintable(log.join('\n')));
     QVERIFY2(log.contains(QStringLiteral("Loaded $0300-$0363 into the board")), qPrintable(log.join('\n')));

@@ -99,6 +99,7 @@ ModalScript::Step WatchProgress(ProgressSeen* seen, std::optional<int> cancelAt,
             return false;
         auto* bar = dialog->findChild<QProgressBar*>(QStringLiteral("progress"));
         auto* label = dialog->findChild<QLabel*>(QStringLiteral("lrecords"));
+        auto* step = dialog->findChild<QLabel*>(QStringLiteral("lstep"));
         auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("bcancel"));
         seen->title = dialog->windowTitle();
         seen->labels = {label->text()};
@@ -107,6 +108,8 @@ ModalScript::Step WatchProgress(ProgressSeen* seen, std::optional<int> cancelAt,
             seen->total = bar->maximum();
             if (seen->labels.back() != label->text())
                 seen->labels << label->text();
+            if (seen->steps.isEmpty() || seen->steps.back() != step->text())
+                seen->steps << step->text();
             if (whileOpen)
                 whileOpen();
             if (cancelAt && bar->value() >= *cancelAt && cancel->isEnabled())

@@ -33,6 +33,8 @@ struct ProgressSeen {
     int done = -1;
     int total = -1;
     QStringList labels;
+    // The step shown above the bar each time the progress moved.
+    QStringList steps;
 };
 
 // Watches the progress dialog and leaves it open. With cancelAt, presses
