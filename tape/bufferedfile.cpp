@@ -71,14 +71,6 @@ std::size_t InputByteFile::BufferMore(std::size_t wanted)
     return count;
 }
 
-std::size_t InputByteFile::ReadBytesSlowly(std::uint8_t* bytes, std::size_t count)
-{
-    std::size_t read = 0;
-    while (read < count && ReadByte(bytes[read]))
-        ++read;
-    return read;
-}
-
 void InputByteFile::Close()
 {
     CloseOrThrow(file_, path_);

@@ -43,17 +43,6 @@ public:
         return true;
     }
 
-    // Count bytes at once (a record's worth), with one check. Returns how
-    // many were read: fewer when the file ends or a read fails.
-    std::size_t ReadBytes(std::uint8_t* bytes, std::size_t count)
-    {
-        if (static_cast<std::size_t>(filled_ - cursor_) < count)
-            return ReadBytesSlowly(bytes, count);
-        std::memcpy(bytes, cursor_, count);
-        cursor_ += count;
-        return count;
-    }
-
     // For reading in place: at least wanted bytes (at most FileBufferSize)
     // from the cursor on, unless the file ends first. Returns how many are
     // there; Next() points at them and Skip() steps over them.
@@ -71,7 +60,6 @@ public:
 private:
     bool Refill();
     std::size_t BufferMore(std::size_t wanted);
-    std::size_t ReadBytesSlowly(std::uint8_t* bytes, std::size_t count);
 
     std::FILE* file_ = nullptr;
     std::string path_;

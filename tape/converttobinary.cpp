@@ -165,8 +165,8 @@ private:
     // Most tapes are the writer's own: records of digits, noise only
     // between them. Such a data record is read straight from the buffer,
     // with one check for all its digits. Anything else (noise inside the
-    // record, a wrong digit, the end record, a record across the end of
-    // the buffer) is left to the character-by-character reading above,
+    // record, a wrong digit, the end record, a record that the end of the
+    // tape cuts) is left to the character-by-character reading above,
     // which then finds exactly what this one stepped back from.
     Record ReadCleanDataRecord()
     {
