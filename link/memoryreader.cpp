@@ -11,7 +11,8 @@ namespace zelto::link {
 namespace {
 
 constexpr std::uint16_t EndAddressCell = 0x17F7;
-constexpr std::size_t DumpRecordBytes = 24;
+// The monitor dumps in the records of a tape of its own making.
+constexpr std::size_t DumpRecordBytes = BytesPerRecord;
 constexpr int DumpAttempts = 3;
 
 }  // namespace
