@@ -1,7 +1,9 @@
-// Arbitrary bytes as a paper tape. Besides not crashing, a tape that the
-// reader accepts must survive being written again: the writer, started at
-// the address the reader reported, gives a tape that reads back to the
-// same bytes.
+// Arbitrary bytes as a paper tape. Besides not crashing, the reader must
+// give the same for the tape with a line end after every character, which
+// changes nothing but keeps every record off its fast path. And a tape
+// that the reader accepts must survive being written again: the writer,
+// started at the address the reader reported, gives a tape that reads back
+// to the same bytes.
 
 #include "converttobinary.h"
 #include "converttopapertape.h"
@@ -39,9 +41,22 @@ bool Accepted(const ConversionOutcome& outcome, const test::RecordingReporter& r
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const SelectionState read{Folder().Path("in.pap"), "PAP", Folder().Path("out.bin"), "BIN", DefaultStartAddr};
-    test::WriteFile(read.InputFileName, std::string(reinterpret_cast<const char*>(data), size));
+    const std::string tape(reinterpret_cast<const char*>(data), size);
+    std::string noisy;
+    for (const char c : tape)
+        noisy += {c, '\n'};
+    test::WriteFile(read.InputFileName, noisy);
+    test::RecordingReporter noisyReader;
+    const ConversionOutcome noisyOutcome = ConvertToBinary(read, noisyReader);
+    const std::string noisyImage = test::ReadFile(read.OutputFileName);
+
+    test::WriteFile(read.InputFileName, tape);
     test::RecordingReporter reader;
     const ConversionOutcome readOutcome = ConvertToBinary(read, reader);
+    if (readOutcome.finished != noisyOutcome.finished || readOutcome.tapeStartAddr != noisyOutcome.tapeStartAddr ||
+        reader.messages != noisyReader.messages || reader.log != noisyReader.log ||
+        test::ReadFile(read.OutputFileName) != noisyImage)
+        Fail("noise between the characters changes nothing");
     if (!Accepted(readOutcome, reader))
         return 0;
     if (!readOutcome.tapeStartAddr)
