@@ -193,7 +193,7 @@ private:
             return Record::NotClean;
         const unsigned char* in = record + headerLength;
         std::int32_t sum = TotalInLine + addressHigh + addressLow;
-        if (!HexRun::ParseHexBytes(in, TotalInLine, data, sum))
+        if (!hexrun::ParseHexBytes(in, TotalInLine, data, sum))
             return Record::NotClean;
         in += 2 * std::size_t{TotalInLine};
         std::uint8_t sumHigh = 0;

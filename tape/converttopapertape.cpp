@@ -63,7 +63,7 @@ private:
         *out++ = RecordMark;
         out = PutHex2(out, static_cast<std::uint8_t>(TotalInLine));
         out = PutHex4(out, address);
-        out = HexRun::PutHexBytes(out, data, read, CheckSum);
+        out = hexrun::PutHexBytes(out, data, read, CheckSum);
         BinFile.Skip(read);
         // The record so far stays on the tape, as it would if it were
         // written character by character.

@@ -13,11 +13,10 @@
 // Runs of bytes and their digits, high digit first, with the sum of the
 // bytes that a record's checksum needs: the inner loops of both
 // converters. Where the processor has SSE2 they take 8 bytes at a time;
-// HexRunOneByOne is the plain form, for every other processor and for
-// the ends of runs.
-namespace zelto {
+// the portable form is for every other processor and for the ends of runs.
+namespace zelto::hexrun {
 
-namespace HexRunOneByOne {
+namespace portable {
 
 // count bytes from the 2 * count digits at in, to out. False when any
 // character is no digit; out and sum then hold nothing that counts.
@@ -45,13 +44,13 @@ inline char* PutHexBytes(char* out, const std::uint8_t* bytes, std::size_t count
     return out;
 }
 
-}  // namespace HexRunOneByOne
+}  // namespace portable
 
 #ifdef ZELTO_HEX_RUN_SSE2
 
-namespace HexRunSse2 {
+namespace sse2 {
 
-// The bytes that take whole steps of 8; the rest is left to HexRunOneByOne.
+// The bytes that take whole steps of 8; the rest is left to the portable form.
 inline constexpr std::size_t Step = 8;
 
 inline bool ParseHexBytes(const unsigned char* in, std::size_t count, std::uint8_t* out, std::int32_t& sum)
@@ -77,7 +76,7 @@ inline bool ParseHexBytes(const unsigned char* in, std::size_t count, std::uint8
         sums = _mm_add_epi64(sums, _mm_sad_epu8(bytes, zero));
     }
     sum += _mm_cvtsi128_si32(sums);
-    return HexRunOneByOne::ParseHexBytes(in, count % Step, out, sum);
+    return portable::ParseHexBytes(in, count % Step, out, sum);
 }
 
 inline char* PutHexBytes(char* out, const std::uint8_t* bytes, std::size_t count, std::int32_t& sum)
@@ -96,17 +95,19 @@ inline char* PutHexBytes(char* out, const std::uint8_t* bytes, std::size_t count
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits);
     }
     sum += _mm_cvtsi128_si32(sums);
-    return HexRunOneByOne::PutHexBytes(out, bytes, count % Step, sum);
+    return portable::PutHexBytes(out, bytes, count % Step, sum);
 }
 
-}  // namespace HexRunSse2
+}  // namespace sse2
 
-namespace HexRun = HexRunSse2;
+using sse2::ParseHexBytes;
+using sse2::PutHexBytes;
 
 #else
 
-namespace HexRun = HexRunOneByOne;
+using portable::ParseHexBytes;
+using portable::PutHexBytes;
 
 #endif
 
-}  // namespace zelto
+}  // namespace zelto::hexrun

@@ -18,9 +18,9 @@ struct HexRunForm {
 };
 
 const std::vector<HexRunForm> Forms{
-    {"OneByOne", HexRunOneByOne::ParseHexBytes, HexRunOneByOne::PutHexBytes},
+    {"Portable", hexrun::portable::ParseHexBytes, hexrun::portable::PutHexBytes},
 #ifdef ZELTO_HEX_RUN_SSE2
-    {"Sse2", HexRunSse2::ParseHexBytes, HexRunSse2::PutHexBytes},
+    {"Sse2", hexrun::sse2::ParseHexBytes, hexrun::sse2::PutHexBytes},
 #endif
 };
 
