@@ -58,7 +58,7 @@ bool ReceiveFromBoardDialog::FieldsAccepted()
     if (!to)
         return false;
     if (*from > *to) {
-        Refuse(*eto_, QStringLiteral("The end address must not lie below the start address"));
+        Refuse(*eto_, QStringLiteral("From must not lie above To"));
         return false;
     }
     if (eoutput_->text().trimmed().isEmpty()) {

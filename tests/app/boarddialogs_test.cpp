@@ -201,7 +201,7 @@ void BoardDialogsTest::receiveRefusesABadRange_data()
     QTest::newRow("to out of range") << "$0200" << "65536" << "a.bin"
                                      << "Number out of range, maximum 65535";
     QTest::newRow("from above to") << "$0301" << "$0300" << "a.bin"
-                                   << "The end address must not lie below the start address";
+                                   << "From must not lie above To";
     QTest::newRow("no output") << "$0200" << "$0300" << ""
                                << "Please select an output file";
 }
