@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -88,6 +89,7 @@ private slots:
     void silentBoardIsReported();
     void damagedTapeIsRefusedBeforeAnythingIsSent();
     void boardThatGoesAwayEndsTheSend();
+    void windowDestroyedMidSendLeavesTheBoardAtItsPrompt();
     void sendWithoutAnInputAsksForOne();
 
 private:
@@ -355,6 +357,27 @@ void BoardMenuTest::boardThatGoesAwayEndsTheSend()
     ModalScript after({PressOk(&about)});
     QVERIFY(RunCommand(*window_, "About1", after));
     QCOMPARE(about.text, QStringLiteral("ZELTO, V1.3"));
+}
+
+void BoardMenuTest::windowDestroyedMidSendLeavesTheBoardAtItsPrompt()
+{
+    WriteBytes(Path("long.bin"), Image(960, 8));
+    OpenInput(Path("long.bin"));
+    ProgressSeen progress;
+    bool destroyed = false;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}),
+                        WatchProgress(&progress, std::nullopt, [&] {
+                            if (progress.done != 3 || destroyed)
+                                return;
+                            destroyed = true;
+                            // Not from inside the dialog's own signal.
+                            QTimer::singleShot(0, [this] { window_.reset(); });
+                        })});
+    QMetaObject::invokeMethod(Command(*window_, "SendToBoard1"), &QAction::trigger, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_, TransferTimeoutMs);
+    // The send ends as a cancel does, with nobody left to tell.
+    QTRY_VERIFY_WITH_TIMEOUT(board_->ErrCount() == 1 && EndsAtThePrompt(board_->PrintedText()),
+                             TransferTimeoutMs);
 }
 
 void BoardMenuTest::sendWithoutAnInputAsksForOne()
