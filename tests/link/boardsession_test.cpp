@@ -130,6 +130,15 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, SendTest,
                                            SendCase{true, std::nullopt, 4800}, SendCase{true, 0x0200, 2400},
                                            SendCase{false, std::nullopt, 300}, SendCase{true, std::nullopt, 110}));
 
+TEST_F(BoardSessionTest, AnImageThatRunsPastFFFFIsLoadedAndReadBackOnFrom0000)
+{
+    const link::TapeImage tape = Prepare(48, 0xFFF0);
+    ASSERT_FALSE(Send(tape));
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_TRUE(observer.Logged("Read-back matches $FFF0-$001F"));
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+}
+
 TEST_F(BoardSessionTest, TooShortGapsAreMisreadByTheSimulatedBoard)
 {
     // Proves that the pacing tests can fail: 0.4 ms less than the gap.
