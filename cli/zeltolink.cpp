@@ -38,7 +38,8 @@ constexpr int ExitUsage = 2;
 constexpr const char* UsageText =
     "Usage: zeltolink send [--port PORT] [--baud RATE] [--start ADDR] [--go ADDR]\n"
     "                      [--no-verify] [--char-delay MS] FILE\n"
-    "       zeltolink receive [--port PORT] [--baud RATE] --from ADDR --to ADDR OUTPUT\n"
+    "       zeltolink receive [--port PORT] [--baud RATE] --from ADDR --to ADDR\n"
+    "                         OUTPUT\n"
     "       zeltolink ports\n"
     "       zeltolink --help | --version\n"
     "\n"
