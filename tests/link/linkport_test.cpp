@@ -8,6 +8,7 @@
 #include "linktiming.h"
 #include "monitorsession.h"
 #include "serialportline.h"
+#include "serialports.h"
 #include "tapeimage.h"
 #include "testfiles.h"
 
@@ -148,6 +149,17 @@ TEST_F(LinkPortTest, ARequestOutsideTheAddressRangeIsRefused)
     const LinkRun run = Send(send);
     EXPECT_EQ(run.success, false);
     EXPECT_EQ(run.message, "the start and Go addresses must lie within $0000-$FFFF");
+}
+
+TEST(SerialPortChoice, TheOnlyPortIsTakenAndSeveralAreNamed)
+{
+    EXPECT_EQ(link::OnlySerialPort({{"/dev/ttyUSB0", "FT232R USB UART"}}).port, "/dev/ttyUSB0");
+    const link::PortChoice none = link::OnlySerialPort({});
+    EXPECT_FALSE(none.port);
+    EXPECT_EQ(none.message, "no serial port found: connect the board's adapter or name the port with --port");
+    const link::PortChoice two = link::OnlySerialPort({{"/dev/ttyS0", ""}, {"/dev/ttyUSB0", "FT232R USB UART"}});
+    EXPECT_FALSE(two.port);
+    EXPECT_EQ(two.message, "several serial ports found (/dev/ttyS0, /dev/ttyUSB0): name one with --port");
 }
 
 TEST_F(LinkPortTest, BackToBackCharactersAreMisreadByTheModel)

@@ -293,6 +293,26 @@ TEST_F(ZeltolinkTest, APortThatDisappearsMidSendEndsIt)
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
 }
 
+TEST_F(ZeltolinkTest, CtrlCCancelsTheLoadAndLeavesTheBoardAtItsPrompt)
+{
+    Kim1Board board;
+    const std::string file = Image(480);
+    // Interrupted a tenth of a second into the load of its 20 records.
+    const std::string out = folder.Path("out");
+    const std::string command = "'" + std::string(ZELTOLINK_PATH) + "' send --port '" + board.PortName() + "' '" + file +
+                                "' >'" + out + "' 2>'" + folder.Path("err") + "' & n=0; until grep -q Loading '" + out +
+                                "' || [ $n -ge 1000 ]; do sleep 0.01; n=$((n + 1)); done; sleep 0.1; kill -INT $!; wait $!";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    const std::string err = test::ReadFile(folder.Path("err"));
+    EXPECT_EQ(err.rfind("the load was cancelled at record ", 0), 0u) << err;
+    EXPECT_NE(test::ReadFile(out).find("The load was cancelled at record "), std::string::npos);
+    EXPECT_EQ(board.ErrCount(), 1u);
+    const Result again = Run({"send", "--port", board.PortName(), "--no-verify", file});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(Bytes(board.Memory(0x0200, image.size())), image);
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;
