@@ -1,10 +1,12 @@
 // How long a load takes on the KIM-1 model at 9600 baud, against the line
-// time of the tape's characters at 8N1: zeltolink's default (verified)
-// send, its --no-verify send, and the usual terminal recipe (5 ms after
-// each character, 100 ms after each line, no read-back). Each run gets a
-// fresh board and must leave the image in its memory without a misread.
+// time of the tape's characters at 8N1: the usual terminal recipe (5 ms
+// after each character, 100 ms after each line, no read-back), zeltolink's
+// --no-verify and default (verified) sends, and the window's unverified
+// send, which runs in its event loop. Each run gets a fresh board and must
+// leave the image in its memory without a misread.
 // Usage: zeltolink_bench [IMAGE_SIZE]   (default 1000 bytes)
 
+#include "boardlink.h"
 #include "kim1board.h"
 #include "linktiming.h"
 #include "monitorsession.h"
@@ -12,6 +14,7 @@
 #include "testfiles.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <chrono>
 #include <cstdio>
@@ -85,6 +88,30 @@ RecipeRun TerminalRecipe(const std::string& image, const std::string& tape)
     return {Seconds(Clock::now() - start), Holds(board, image)};
 }
 
+// The window's way: BoardLink running the dialogue in the event loop.
+double InEventLoop(const std::string& image, const std::string& file)
+{
+    Kim1Board board;
+    zelto::link::BoardLink link(nullptr, zelto::link::LineWaits::InEventLoop);
+    zelto::link::SendRequest request;
+    request.port = board.PortName();
+    request.file = file;
+    request.verify = false;
+    QEventLoop loop;
+    bool success = false;
+    QObject::connect(&link, &zelto::link::BoardLink::Finished, [&](bool done, const QString&) {
+        success = done;
+        loop.quit();
+    });
+    const Clock::time_point start = Clock::now();
+    link.StartSend(request);
+    loop.exec();
+    const double seconds = Seconds(Clock::now() - start);
+    if (!success || !Holds(board, image))
+        throw std::runtime_error("the send in the event loop did not load the image");
+    return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -107,6 +134,7 @@ int main(int argc, char** argv)
         const double recipe = recipeRun.seconds;
         const double unverified = Zeltolink(image, file, "--no-verify");
         const double verified = Zeltolink(image, file, "");
+        const double window = InEventLoop(image, file);
 
         std::printf("%zu-byte image, %zu tape characters at %d baud\n", size, tape.size(), Baud);
         std::printf("%-34s %7.2f s\n", "line time at 8N1", lineTime);
@@ -116,6 +144,8 @@ int main(int argc, char** argv)
                     unverified, unverified / lineTime, recipe / unverified);
         std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n", "zeltolink send (verified)",
                     verified, verified / lineTime, recipe / verified);
+        std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n",
+                    "the window's send, --no-verify", window, window / lineTime, recipe / window);
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "zeltolink_bench: " << error.what() << '\n';

@@ -51,10 +51,11 @@ protected:
 
     // Starts a send and runs the event loop until it finishes; cancelAt
     // cancels when the progress reaches that many records.
-    LinkRun Send(const link::SendRequest& request, std::optional<int> cancelAt = std::nullopt)
+    LinkRun Send(const link::SendRequest& request, std::optional<int> cancelAt = std::nullopt,
+                 link::LineWaits waits = link::LineWaits::Blocking)
     {
         LinkRun run;
-        link::BoardLink boardLink;
+        link::BoardLink boardLink(nullptr, waits);
         QEventLoop loop;
         QObject::connect(&boardLink, &link::BoardLink::LogLine, [&](const QString& line) { run.log.push_back(line.toStdString()); });
         QObject::connect(&boardLink, &link::BoardLink::Progress, [&](int done, int total) {
@@ -86,18 +87,22 @@ protected:
     std::string image;
 };
 
-TEST_F(LinkPortTest, ASendReportsItsProgressAndFinishes)
+TEST_F(LinkPortTest, ASendReportsItsProgressAndFinishesOnItsThreadOrInTheEventLoop)
 {
-    Kim1Board board;
-    link::SendRequest request = Request(board, 120);
-    request.verify = false;
-    const LinkRun run = Send(request);
-    ASSERT_EQ(run.success, true) << run.message;
-    EXPECT_EQ(run.message, "");
-    EXPECT_EQ(run.progress.front(), std::make_pair(0, 5));
-    EXPECT_EQ(run.progress.back(), std::make_pair(5, 5));
-    EXPECT_TRUE(run.Logged("Loaded $0200-$0277 into the board"));
-    EXPECT_EQ(Memory(board, 0x0200, image.size()), image);
+    for (const link::LineWaits waits : {link::LineWaits::Blocking, link::LineWaits::InEventLoop}) {
+        Kim1Board board;
+        link::SendRequest request = Request(board, 120);
+        request.verify = waits == link::LineWaits::InEventLoop;
+        const LinkRun run = Send(request, std::nullopt, waits);
+        ASSERT_EQ(run.success, true) << run.message;
+        EXPECT_EQ(run.message, "");
+        EXPECT_EQ(run.progress.front(), std::make_pair(0, 5));
+        EXPECT_EQ(run.progress.back(), std::make_pair(5, 5));
+        EXPECT_TRUE(run.Logged("Loaded $0200-$0277 into the board"));
+        EXPECT_EQ(run.Logged("Read-back matches $0200-$0277"), request.verify);
+        EXPECT_EQ(Memory(board, 0x0200, image.size()), image);
+        EXPECT_EQ(board.MisreadCount(), 0u);
+    }
 }
 
 TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
