@@ -65,41 +65,74 @@ constexpr bool CheckHex(char HexChar)
     return detail::DigitValue[static_cast<unsigned char>(HexChar)] != detail::NoDigit;
 }
 
-// A byte as two digits at out; returns the position after them.
-inline char* PutHex2(char* out, std::uint8_t value)
+// The value of a digit; meant for characters that passed CheckHex.
+constexpr std::uint8_t ConvertFromHex(char HexChar)
 {
-    std::memcpy(out, detail::ByteDigits[value].data(), 2);
+    return detail::DigitValue[static_cast<unsigned char>(HexChar)];
+}
+
+// The format's own routines take the low digit first; the field helpers
+// below put them in writing order, so that nothing else has to.
+constexpr void ConvertToHex(char& LowHex, char& HighHex, std::uint8_t Data)
+{
+    HighHex = detail::ByteDigits[Data][0];
+    LowHex = detail::ByteDigits[Data][1];
+}
+
+// Byte holds the packed value when both are digits, else 0; returns validity.
+constexpr bool PackHex(char LowHex, char HighHex, std::uint8_t& Byte)
+{
+    const std::uint8_t lowValue = ConvertFromHex(LowHex);
+    const std::uint8_t highValue = ConvertFromHex(HighHex);
+    if ((highValue | lowValue) > 0x0F) {
+        Byte = 0;
+        return false;
+    }
+    Byte = static_cast<std::uint8_t>(highValue << 4 | lowValue);
+    return true;
+}
+
+// The four digit characters of a 16-bit field in writing order:
+// element 0 is the most significant digit.
+using Hex4T = std::array<char, 4>;
+
+// Only the low 16 bits of Number appear.
+constexpr void ConvertLongToHex(std::int32_t Number, Hex4T& Hex4)
+{
+    const auto bits = static_cast<std::uint32_t>(Number);
+    ConvertToHex(Hex4[1], Hex4[0], static_cast<std::uint8_t>(bits >> 8));
+    ConvertToHex(Hex4[3], Hex4[2], static_cast<std::uint8_t>(bits));
+}
+
+// A byte as two digits at out, high digit first; returns the position after them.
+constexpr char* PutHex2(char* out, std::uint8_t value)
+{
+    ConvertToHex(out[1], out[0], value);
     return out + 2;
 }
 
 // The low 16 bits of value as four digits at out; returns the position after them.
 inline char* PutHex4(char* out, std::int32_t value)
 {
-    const auto bits = static_cast<std::uint32_t>(value);
-    out = PutHex2(out, static_cast<std::uint8_t>(bits >> 8));
-    return PutHex2(out, static_cast<std::uint8_t>(bits));
+    Hex4T hex4{};
+    ConvertLongToHex(value, hex4);
+    std::memcpy(out, hex4.data(), hex4.size());
+    return out + hex4.size();
 }
 
 // The byte that the digits high and low stand for; false, with value 0,
 // when either is no digit.
 constexpr bool ParseHex2(char high, char low, std::uint8_t& value)
 {
-    const std::uint8_t highValue = detail::DigitValue[static_cast<unsigned char>(high)];
-    const std::uint8_t lowValue = detail::DigitValue[static_cast<unsigned char>(low)];
-    if ((highValue | lowValue) > 0x0F) {
-        value = 0;
-        return false;
-    }
-    value = static_cast<std::uint8_t>(highValue << 4 | lowValue);
-    return true;
+    return PackHex(low, high, value);
 }
 
 // The four digits of a 16-bit field as text, for the log lines.
 inline std::string Hex4Text(std::int32_t Number)
 {
-    char digits[4];
-    PutHex4(digits, Number);
-    return std::string(digits, 4);
+    Hex4T hex4{};
+    ConvertLongToHex(Number, hex4);
+    return std::string(hex4.begin(), hex4.end());
 }
 
 }  // namespace zelto

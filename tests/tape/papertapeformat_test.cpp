@@ -75,6 +75,27 @@ TEST(PaperTapeFormat, ReadingRejectsAnyNonDigit)
     }
 }
 
+TEST(PaperTapeFormat, FormatRoutinesTakeTheLowDigitFirst)
+{
+    char low = 0;
+    char high = 0;
+    ConvertToHex(low, high, 0xA9);
+    EXPECT_EQ(high, 'A');
+    EXPECT_EQ(low, '9');
+    Hex4T hex4{};
+    ConvertLongToHex(0x12345, hex4);
+    EXPECT_EQ(std::string(hex4.begin(), hex4.end()), "2345");
+    std::uint8_t byte = 0x55;
+    EXPECT_TRUE(PackHex('E', '0', byte));
+    EXPECT_EQ(byte, 0x0E);
+    EXPECT_TRUE(PackHex('0', 'E', byte));
+    EXPECT_EQ(byte, 0xE0);
+    EXPECT_FALSE(PackHex('g', '0', byte));
+    EXPECT_EQ(byte, 0);
+    EXPECT_EQ(ConvertFromHex('A'), 10);
+    EXPECT_EQ(ConvertFromHex('9'), 9);
+}
+
 TEST(PaperTapeFormat, EveryByteSurvivesTheRoundTrip)
 {
     for (int value = 0; value < 256; ++value) {
