@@ -35,6 +35,8 @@ public:
     {
         std::deque<std::size_t> queue(wanted.begin(), wanted.end());
         std::vector<std::size_t> suspects;
+        // Each record counts once, when the board has taken it: a record
+        // whose echo differed counts when it goes again and is taken.
         const int total = static_cast<int>(queue.size());
         int done = 0;
         observer_.Progress(done, total);
@@ -55,12 +57,13 @@ public:
                     refused = true;
                     continue;
                 }
+                queue.pop_front();
                 if (answer == RecordAnswer::Suspect) {
                     observer_.Log("The echo of record " + Name(index) + " differed, it goes again");
                     suspects.push_back(index);
+                } else {
+                    observer_.Progress(++done, total);
                 }
-                queue.pop_front();
-                observer_.Progress(++done, total);
             }
             if (refused)
                 continue;

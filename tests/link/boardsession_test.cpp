@@ -25,6 +25,7 @@ public:
     void Progress(int done, int total) override
     {
         lastProgress = {done, total};
+        progress.emplace_back(done, total);
         if (cancelAfter && done == *cancelAfter)
             cancel = true;
     }
@@ -36,7 +37,15 @@ public:
     }
 
     std::vector<std::string> log;
+    // Whether every step of the progress lay within its total.
+    bool ProgressWithinTotal() const
+    {
+        return std::all_of(progress.begin(), progress.end(),
+                           [](const std::pair<int, int>& step) { return step.first >= 0 && step.first <= step.second; });
+    }
+
     std::pair<int, int> lastProgress{};
+    std::vector<std::pair<int, int>> progress;
     std::optional<int> cancelAfter;
     bool cancel = false;
 };
@@ -235,6 +244,9 @@ TEST_F(BoardSessionTest, AMisreadRecordMarkIsFoundByTheEchoWithoutReadBack)
     ASSERT_FALSE(Send(tape));
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_TRUE(observer.Logged("The echo of record 2 of 3 at $0218 differed, it goes again"));
+    // The record sent again counts once: the progress ends at its total.
+    EXPECT_TRUE(observer.ProgressWithinTotal()) << ::testing::PrintToString(observer.progress);
+    EXPECT_EQ(observer.lastProgress, std::make_pair(3, 3));
 }
 
 TEST_F(BoardSessionTest, MemoryThatStaysWrongNamesItsFirstAddress)
