@@ -302,8 +302,17 @@ std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>
 
 void MonitorSession::Go(std::uint16_t address)
 {
-    OpenCell(address);
-    TypeChar('G');
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        OpenCell(address);
+        output_.clear();
+        if (TypeChar('G') == Echo::Good)
+            return;
+        // Not G: noise in one bit makes it a digit or a character that the
+        // command loop ignores. Wait for anything it printed, then again.
+        CollectUntilQuiet();
+    }
+    Fail("the board on " + portName_ + " did not take G to start the program at $" + Hex4Text(address) +
+         " in three tries");
 }
 
 }  // namespace zelto::link

@@ -54,6 +54,8 @@ public:
     // dump up to its end record, as it came. recordStarted is told of each
     // record mark as it arrives.
     std::string Dump(std::uint16_t from, const std::function<void()>& recordStarted);
+    // Opens the cell and types G, again when its echo differed; throws
+    // LinkFailure when the board did not take it in three tries.
     void Go(std::uint16_t address);
 
 private:

@@ -294,6 +294,58 @@ TEST_F(BoardSessionTest, AMisreadCommandIsTypedAgain)
     EXPECT_EQ(board.memory[0x17F7], 0);
 }
 
+struct GoCase {
+    const char* name;
+    // The bit that noise flips in the first, second, third G typed.
+    std::vector<std::uint8_t> flips;
+    bool started;
+};
+
+void PrintTo(const GoCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class GoTest : public BoardSessionTest, public ::testing::WithParamInterface<GoCase> {};
+
+TEST_P(GoTest, AMisreadGIsTypedAgainAndAStartIsReportedOnlyWhenItHappened)
+{
+    const GoCase& c = GetParam();
+    request.verify = false;
+    request.goAddr = 0x0210;
+    const link::TapeImage tape = Prepare(48);
+    // Where the G goes in a run without noise; each try before it opens
+    // the cell again with "0210 ", then types G.
+    ASSERT_FALSE(Send(tape));
+    const int g = static_cast<int>(board.received.rfind('G'));
+    ASSERT_EQ(board.received.substr(static_cast<std::size_t>(g) - 5), "0210 G");
+
+    board = SimulatedBoard();
+    observer = RecordingObserver();
+    for (std::size_t attempt = 0; attempt < c.flips.size(); ++attempt)
+        board.noise[g + static_cast<int>(attempt) * 6] = c.flips[attempt];
+    const std::optional<std::string> failure = Send(tape);
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+    if (c.started) {
+        ASSERT_FALSE(failure) << *failure;
+        EXPECT_EQ(board.startedAt, 0x0210);
+        EXPECT_TRUE(observer.Logged("Started the program at $0210"));
+    } else {
+        EXPECT_EQ(failure, "the board on /dev/ttyKIM did not take G to start the program at $0210 in three tries");
+        EXPECT_EQ(board.startedAt, std::nullopt);
+        EXPECT_FALSE(observer.Logged("Started the program"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, GoTest,
+                         ::testing::Values(GoCase{"Clean", {}, true},
+                                           GoCase{"IgnoredOnce", {0x08}, true},  // 'O'
+                                           GoCase{"DigitOnce", {0x01}, true},    // 'F'
+                                           GoCase{"Twice", {0x20, 0x02}, true},  // 'g', 'E'
+                                           GoCase{"ThreeTimes", {0x08, 0x01, 0x10}, false}),
+                         [](const ::testing::TestParamInfo<GoCase>& info) { return std::string(info.param.name); });
+
 struct ReceiveCase {
     std::int32_t from;
     std::int32_t to;
