@@ -15,9 +15,10 @@ namespace {
 
 void Usage()
 {
-    std::cerr << "usage: kim1board [--silent] [--flip CHARACTER:BIT]...\n"
+    std::cerr << "usage: kim1board [--silent] [--flip CHARACTER:BIT]... [--misread CHARACTER:BIT]...\n"
                  "Serves a KIM-1 model on a pseudo-terminal and prints its port name.\n"
-                 "--flip flips that bit of the CHARACTERth character received (0-based), as noise.\n";
+                 "--flip flips that bit of the CHARACTERth character received (0-based), as noise.\n"
+                 "--misread flips it in what the CPU reads only; the echo stays right.\n";
 }
 
 }  // namespace
@@ -29,14 +30,15 @@ int main(int argc, char** argv)
         const std::string argument = argv[i];
         if (argument == "--silent") {
             options.silent = true;
-        } else if (argument == "--flip" && i + 1 < argc) {
+        } else if ((argument == "--flip" || argument == "--misread") && i + 1 < argc) {
             unsigned long character = 0;
             int bit = 0;
-            if (std::sscanf(argv[++i], "%lu:%d", &character, &bit) != 2 || bit < 0 || bit > 7) {
+            const int highestBit = argument == "--flip" ? 7 : 6;
+            if (std::sscanf(argv[++i], "%lu:%d", &character, &bit) != 2 || bit < 0 || bit > highestBit) {
                 Usage();
                 return 2;
             }
-            options.flips.push_back({character, bit});
+            (argument == "--flip" ? options.flips : options.misreads).push_back({character, bit});
         } else {
             Usage();
             return argument == "--help" ? 0 : 2;

@@ -6,15 +6,19 @@
 namespace zelto::test {
 
 struct Kim1BoardOptions {
-    // Flip this bit of the Nth character received (0-based over the whole
-    // session), as line noise: the board and its echo see the flipped one.
+    // A bit of the Nth character received, counted from 0 over the whole
+    // session.
     struct Flip {
         std::size_t character;
         int bit = 0;
     };
+    // Line noise: the board and its echo see the flipped character.
     std::vector<Flip> flips;
     // Switched off, or not in TTY mode: no echo, no answer.
     bool silent = false;
+    // The CPU's sampling gets the bit wrong (bits 0 to 6) while the line
+    // and its echo stay right: only what the board then does shows it.
+    std::vector<Flip> misreads;
 };
 
 }  // namespace zelto::test

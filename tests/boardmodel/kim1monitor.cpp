@@ -41,6 +41,17 @@ void AppendHex4(std::string& text, std::uint16_t word)
     text += Hex4Text(word);
 }
 
+// The bits, below the given count, that flips names for the index-th character.
+unsigned FlipMask(const std::vector<Kim1BoardOptions::Flip>& flips, std::size_t index, int bits)
+{
+    unsigned mask = 0;
+    for (const Kim1BoardOptions::Flip& flip : flips) {
+        if (flip.character == index && flip.bit >= 0 && flip.bit < bits)
+            mask ^= 1u << flip.bit;
+    }
+    return mask;
+}
+
 std::uint8_t High(std::uint16_t word)
 {
     return static_cast<std::uint8_t>(word >> 8);
@@ -73,13 +84,13 @@ double Kim1Monitor::Receive(double startUs, std::uint8_t byte)
         parityBit = !oddOnes;
     LineFrame frame = MakeFrame(startUs, framing_.BitUs(), byte, framing_.dataBits, parityBit, framing_.stopBits);
     const std::size_t index = received_.size();
-    for (const Kim1BoardOptions::Flip& flip : options_.flips) {
-        if (flip.character == index && flip.bit >= 0 && 1 + flip.bit < frame.bits - framing_.stopBits)
-            frame.levels = static_cast<std::uint16_t>(frame.levels ^ (1u << (1 + flip.bit)));
-    }
+    // Noise may hit the data and parity bits, after the start bit.
+    const unsigned noise = FlipMask(options_.flips, index, frame.bits - framing_.stopBits - 1);
+    frame.levels = static_cast<std::uint16_t>(frame.levels ^ (noise << 1));
+    const auto misread = static_cast<std::uint8_t>(FlipMask(options_.misreads, index, 7));
     input_.Add(frame);
     const auto onLine = static_cast<std::uint8_t>((frame.levels >> 1) & ((1u << framing_.dataBits) - 1));
-    received_.push_back({frame.EndUs(), onLine, 0, false});
+    received_.push_back({frame.EndUs(), onLine, misread, 0, false});
     return frame.EndUs();
 }
 
@@ -149,6 +160,11 @@ bool Kim1Monitor::StepCpu(double knownUs)
         if (input_.Level(firstSampleUs + bit * bitUs_))
             value = static_cast<std::uint8_t>(value | (1u << bit));
     }
+    // A misread the board was told to make, of a character read from its
+    // own start bit the first time.
+    const std::size_t index = *input_.FrameAt(*edgeUs);
+    if (SlotAt(input_.Frames()[index], *edgeUs) == 0 && received_[index].reads == 0)
+        value = static_cast<std::uint8_t>(value ^ received_[index].misread);
     RecordRead(*edgeUs, value, false);
     const double returnUs = *edgeUs + 10 * bitUs_ + kim1::GetchTailUs;
     if (mode_ == Mode::Command)
@@ -178,7 +194,8 @@ void Kim1Monitor::RecordRead(double edgeUs, std::uint8_t value, bool measured)
     const std::size_t index = *input_.FrameAt(edgeUs);
     Received& character = received_[index];
     const bool ownStartBit = SlotAt(input_.Frames()[index], edgeUs) == 0;
-    const bool right = ownStartBit && (measured ? (character.byte & 1) != 0 : value == (character.byte & 0x7F));
+    const bool right =
+        ownStartBit && (measured ? (character.byte & 1) != 0 : value == ((character.byte ^ character.misread) & 0x7F));
     if (character.reads++ == 0)
         character.right = right;
     reads_.push_back({edgeUs, value, index, right});

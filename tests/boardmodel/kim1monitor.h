@@ -30,7 +30,9 @@ struct CpuRead {
     double edgeUs = 0;                   // the low level it took for a start bit
     std::uint8_t value = 0;              // what it read, bit 7 cleared
     std::size_t character = 0;           // the received character whose time held that edge
-    bool right = false;                  // that character's own start bit, read as sent
+    // That character's own start bit, read as sent (or as the board was
+    // told to misread it).
+    bool right = false;
 };
 
 struct MonitorEvent {
@@ -69,7 +71,7 @@ public:
     std::size_t ReceivedCount() const { return received_.size(); }
     // Received characters the CPU read wrongly or missed (also every one
     // while it prints, runs a program or is switched off), among those it
-    // is done with.
+    // is done with; a misread it was told to make is no fault of the pace.
     std::size_t MisreadCount() const { return misreads_; }
     std::size_t ErrCount() const { return errCount_; }
     std::optional<std::uint16_t> StartedAt() const { return startedAt_; }
@@ -89,6 +91,7 @@ private:
     struct Received {
         double endUs = 0;
         std::uint8_t byte = 0;           // as on the line, after any flip
+        std::uint8_t misread = 0;        // the bits the CPU is to read wrongly
         int reads = 0;
         bool right = false;
     };

@@ -499,6 +499,19 @@ TEST(Kim1Noise, AFlippedBitReachesTheBoardAndItsEcho)
     EXPECT_EQ(host.board.MisreadCount(), 0u);
 }
 
+TEST(Kim1Noise, AMisreadByTheCpuLeavesTheEchoRight)
+{
+    Kim1BoardOptions options;
+    options.misreads.push_back({1, 0});  // the first character after DEL
+    Host host(Framing(9600), options);
+    host.Wake();
+    host.Type("4 ");
+    // The echo says 4 went by; the board took 5.
+    EXPECT_EQ(host.received, "4 " + Display("0005 00"));
+    EXPECT_EQ(host.board.Reads()[1].value, '5');
+    EXPECT_EQ(host.board.MisreadCount(), 0u);
+}
+
 TEST(Kim1Silent, ASwitchedOffBoardNeitherEchoesNorAnswers)
 {
     Kim1BoardOptions options;

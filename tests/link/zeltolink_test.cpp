@@ -153,6 +153,28 @@ TEST_F(ZeltolinkTest, ARecordRefusedThreeTimesEndsTheSend)
     EXPECT_EQ(board.ErrCount(), 3u);
 }
 
+// In record 2 of a 72-byte image, the low digit of one data byte 1 up and
+// of another 1 down (flipping bit 0 of an even digit adds 1, of an odd one
+// takes 1 off): the checksum holds and the board takes the record silently.
+std::vector<Kim1BoardOptions::Flip> FlipsThatCancel(const std::string& image)
+{
+    std::optional<std::size_t> up;
+    std::optional<std::size_t> down;
+    for (std::size_t i = 24; i < 48; ++i) {
+        const int low = static_cast<unsigned char>(image[i]) & 0x0F;
+        if (low <= 9 && low % 2 == 0 && !up)
+            up = i;
+        if (low <= 9 && low % 2 == 1 && !down)
+            down = i;
+    }
+    if (!up || !down)
+        return {};
+    std::vector<Kim1BoardOptions::Flip> flips;
+    for (const std::size_t byte : {*up, *down})
+        flips.push_back({CharacterOfRecord(1, 7 + 2 * (byte - 24) + 1), 0});
+    return flips;
+}
+
 struct CorruptionCase {
     const char* name;
     std::vector<std::string> options;
@@ -168,23 +190,12 @@ class SilentCorruptionTest : public ZeltolinkTest, public ::testing::WithParamIn
 
 TEST_P(SilentCorruptionTest, TwoFlipsThatCancelAreMended)
 {
-    // In record 2, the low digit of one data byte 1 up and of another 1
-    // down (flipping bit 0 of an even digit adds 1, of an odd one takes 1
-    // off): the checksum holds and the board takes the record silently.
+    // As line noise the flips show in the echo, so the sender sends the
+    // record again before anything is read back.
     Image(72);
     Kim1BoardOptions options;
-    std::optional<std::size_t> up;
-    std::optional<std::size_t> down;
-    for (std::size_t i = 24; i < 48; ++i) {
-        const int low = static_cast<unsigned char>(image[i]) & 0x0F;
-        if (low <= 9 && low % 2 == 0 && !up)
-            up = i;
-        if (low <= 9 && low % 2 == 1 && !down)
-            down = i;
-    }
-    ASSERT_TRUE(up && down);
-    for (const std::size_t byte : {*up, *down})
-        options.flips.push_back({CharacterOfRecord(1, 7 + 2 * (byte - 24) + 1), 0});
+    options.flips = FlipsThatCancel(image);
+    ASSERT_EQ(options.flips.size(), 2u);
     Kim1Board board(options);
     std::vector<std::string> arguments = {"send", "--port", board.PortName()};
     arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
@@ -199,6 +210,38 @@ TEST_P(SilentCorruptionTest, TwoFlipsThatCancelAreMended)
 INSTANTIATE_TEST_SUITE_P(Zeltolink, SilentCorruptionTest,
                          ::testing::Values(CorruptionCase{"Verified", {}}, CorruptionCase{"Unverified", {"--no-verify"}}),
                          [](const ::testing::TestParamInfo<CorruptionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZeltolinkTest, MisreadsThatCancelAreFoundOnlyByTheReadBack)
+{
+    // The same two digits misread by the board's CPU: the echo is right and
+    // the loader takes the record, so the memory is wrong without a word.
+    Image(72);
+    Kim1BoardOptions options;
+    options.misreads = FlipsThatCancel(image);
+    ASSERT_EQ(options.misreads.size(), 2u);
+
+    Kim1Board unverified(options);
+    const Result loaded = Run({"send", "--port", unverified.PortName(), "--no-verify", folder.Path("prog.bin")});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("Loaded $0200-$0247 into the board\n"), std::string::npos) << loaded.out;
+    EXPECT_EQ(loaded.out.find("record 2 of 3"), std::string::npos) << loaded.out;
+    EXPECT_EQ(unverified.ErrCount(), 0u);
+    const std::string wrong = Bytes(unverified.Memory(0x0200, image.size()));
+    EXPECT_NE(wrong, image);
+    EXPECT_EQ(wrong.substr(0, 24), image.substr(0, 24));
+    EXPECT_EQ(wrong.substr(48), image.substr(48));
+
+    Kim1Board verified(options);
+    const Result mended = Run({"send", "--port", verified.PortName(), folder.Path("prog.bin")});
+    ASSERT_EQ(mended.status, 0) << mended.err;
+    EXPECT_EQ(verified.ErrCount(), 0u);
+    EXPECT_EQ(verified.MisreadCount(), 0u);
+    EXPECT_EQ(Bytes(verified.Memory(0x0200, image.size())), image);
+    EXPECT_NE(mended.out.find("Memory differs in record 2 of 3 at $0218, sending it again"), std::string::npos)
+        << mended.out;
+    EXPECT_EQ(mended.out.find("The echo of"), std::string::npos) << mended.out;
+    EXPECT_NE(mended.out.find("Read-back matches $0200-$0247"), std::string::npos) << mended.out;
+}
 
 TEST_F(ZeltolinkTest, ADamagedTapeIsRefusedWithNothingSent)
 {
