@@ -308,7 +308,7 @@ void BoardMenuTest::eventsAreHandledWhileASendRuns()
 
 void BoardMenuTest::silentBoardIsReported()
 {
-    board_ = std::make_unique<Kim1Board>(Kim1BoardOptions{{}, true});
+    board_ = std::make_unique<Kim1Board>(Kim1BoardOptions{{}, true, {}});
     WriteBytes(Path("prog.bin"), Image(10, 6));
     OpenInput(Path("prog.bin"));
     MessageSeen seen;
