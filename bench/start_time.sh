@@ -9,21 +9,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/zelto-start.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 printf '\xA9\x00\x60' >"$work/prog.bin"
 
-best_us() {
-    local best=0 start end us
-    for ((i = 0; i < runs; i++)); do
-        rm -f "$work/prog.pap"
-        start=${EPOCHREALTIME/[.,]/}
-        "$@" >/dev/null
-        end=${EPOCHREALTIME/[.,]/}
-        us=$((end - start))
-        ((best == 0 || us < best)) && best=$us
-    done
-    echo "$best"
-}
+source "$(dirname "$0")/best_us.sh"
 
-echo "zeltoconv --version:          $(best_us "$zeltoconv" --version) us"
-echo "zeltoconv prog.bin prog.pap:  $(best_us "$zeltoconv" "$work/prog.bin" "$work/prog.pap") us"
+echo "zeltoconv --version:          $(best_us "$work/prog.pap" "$zeltoconv" --version) us"
+echo "zeltoconv prog.bin prog.pap:  $(best_us "$work/prog.pap" "$zeltoconv" "$work/prog.bin" "$work/prog.pap") us"
 if ldd "$zeltoconv" 2>/dev/null | grep -q Qt; then
     echo "zeltoconv links Qt" >&2
     exit 1

@@ -13,25 +13,11 @@ trap 'rm -rf "$work"' EXIT
 head -c 1572840 /dev/urandom >"$work/image.bin"
 "$zeltoconv" "$work/image.bin" "$work/image.pap" >/dev/null
 
-# The best wall time in microseconds of running the command RUNS times;
-# the command's last word is its output, removed before every run. Bash's
-# own clock, so that no process of the measuring counts.
-best_us() {
-    local best=0 start end us output=${*: -1}
-    for ((i = 0; i < runs; i++)); do
-        rm -f "$output"
-        start=${EPOCHREALTIME/[.,]/}
-        "$@" >/dev/null
-        end=${EPOCHREALTIME/[.,]/}
-        us=$((end - start))
-        ((best == 0 || us < best)) && best=$us
-    done
-    echo "$best"
-}
+source "$(dirname "$0")/best_us.sh"
 
-copy=$(best_us cp "$work/image.pap" "$work/copy.pap")
-write=$(best_us "$zeltoconv" "$work/image.bin" "$work/again.pap")
-read=$(best_us "$zeltoconv" "$work/image.pap" "$work/back.bin")
+copy=$(best_us "$work/copy.pap" cp "$work/image.pap" "$work/copy.pap")
+write=$(best_us "$work/again.pap" "$zeltoconv" "$work/image.bin" "$work/again.pap")
+read=$(best_us "$work/back.bin" "$zeltoconv" "$work/image.pap" "$work/back.bin")
 cmp -s "$work/image.bin" "$work/back.bin" || { echo "the round trip differs" >&2; exit 1; }
 cmp -s "$work/image.pap" "$work/again.pap" || { echo "writing again differs" >&2; exit 1; }
 ratio() { awk -v a="$1" -v b="$copy" 'BEGIN { printf "%.2f", a / b }'; }

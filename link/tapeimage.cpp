@@ -3,6 +3,7 @@
 #include "bufferedfile.h"
 #include "converttobinary.h"
 #include "converttopapertape.h"
+#include "filemessages.h"
 #include "papertapeformat.h"
 #include "scratchfolder.h"
 #include "selectioncommands.h"
@@ -140,7 +141,7 @@ bool WriteImage(const std::vector<std::uint8_t>& bytes, std::uint16_t start, con
     OutputByteFile file;
     int errorNumber = 0;
     if (!file.Create(output, errorNumber)) {
-        reporter.ShowMessage("Error " + std::to_string(errorNumber) + " opening file " + output);
+        reporter.ShowMessage(BinaryCreateFailure(output, errorNumber));
         return false;
     }
     const bool written = file.WriteBytes(reinterpret_cast<const char*>(bytes.data()), bytes.size()) && file.Flush();

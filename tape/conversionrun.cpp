@@ -1,28 +1,47 @@
 #include "conversionrun.h"
 
+#include "filemessages.h"
+
 namespace zelto {
 
-bool RunConversion(const SelectionState& selection, Reporter& reporter, FileMode inputMode,
-                   CreateFailureText createFailure, const ConversionBody& body)
+bool OpenConversionInput(const SelectionState& selection, InputByteFile& input, FileMode mode, std::string& failure)
 {
+    if (input.Open(selection.InputFileName, mode))
+        return true;
+    failure = OpenFailure(selection.InputFileName);
+    return false;
+}
+
+bool CreateConversionOutput(const SelectionState& selection, OutputByteFile& output, CreateFailureText failureText,
+                            std::string& failure)
+{
+    int errorNumber = 0;
+    if (output.Create(selection.OutputFileName, errorNumber))
+        return true;
+    failure = failureText(selection.OutputFileName, errorNumber);
+    return false;
+}
+
+bool RunConversion(const SelectionState& selection, Reporter& reporter, OpenInputStep openInput,
+                   CreateOutputStep createOutput, const ConversionBody& body)
+{
+    std::string failure;
     InputByteFile input;
-    if (!input.Open(selection.InputFileName, inputMode)) {
-        reporter.ShowMessage("Error opening file " + selection.InputFileName);
+    if (!openInput(selection, input, failure)) {
+        reporter.ShowMessage(failure);
         return false;
     }
     OutputByteFile output;
-    int errorNumber = 0;
-    if (!output.Create(selection.OutputFileName, errorNumber)) {
+    if (!createOutput(selection, output, failure)) {
         input.Close();
-        reporter.ShowMessage(createFailure(selection.OutputFileName, errorNumber));
+        reporter.ShowMessage(failure);
         return false;
     }
-    std::string failure;
     const bool converted = body(input, output, failure);
     const bool written = output.Close();
     input.Close();
     if (!written)
-        reporter.ShowMessage("Error writing to file " + selection.OutputFileName);
+        reporter.ShowMessage(WriteFailure(selection.OutputFileName));
     else if (!converted)
         reporter.ShowMessage(failure);
     return converted && written;

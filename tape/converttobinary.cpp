@@ -2,6 +2,7 @@
 
 #include "bufferedfile.h"
 #include "conversionrun.h"
+#include "filemessages.h"
 #include "hexrun.h"
 #include "papertapeformat.h"
 
@@ -39,7 +40,7 @@ public:
     // failure. Nothing after the end record is read.
     bool ReadRecords()
     {
-        for (;;) {
+        while (MoreRecords) {
             switch (ReadCleanDataRecord()) {
             case Record::Read:
                 continue;
@@ -57,11 +58,12 @@ public:
             std::uint8_t TotalInLine = 0;
             if (!GetHexNumber(true, TotalInLine))
                 return false;
-            if (TotalInLine == 0)
-                return ReadEndRecord();
-            if (!ReadDataRecord(TotalInLine))
+            // A zero count marks the end record.
+            const bool recordRead = TotalInLine == 0 ? ReadEndRecord() : ReadDataRecord(TotalInLine);
+            if (!recordRead)
                 return false;
         }
+        return true;
     }
 
     std::int32_t TapeStartAddr = 0;
@@ -139,6 +141,7 @@ private:
             return false;
         if (ReadCheckSum != CheckSum)
             return Fail("Checksum error in papertape");
+        MoreRecords = false;
         return true;
     }
 
@@ -226,11 +229,18 @@ private:
     std::int32_t CheckSum = 0;
     std::int32_t TotalLines = 0;
     std::int32_t CStartAddr = 0;
+    bool MoreRecords = true;
 };
 
-std::string BinaryCreateFailure(const std::string& path, int errorNumber)
+// A FIFO does as a tape: the reader needs no size.
+bool OpenPaperTapeRead(const SelectionState& selection, InputByteFile& PaperTapeFile, std::string& failure)
 {
-    return "Error " + std::to_string(errorNumber) + " opening file " + path;
+    return OpenConversionInput(selection, PaperTapeFile, FileMode::Read, failure);
+}
+
+bool OpenBinWrite(const SelectionState& selection, OutputByteFile& BinFile, std::string& failure)
+{
+    return CreateConversionOutput(selection, BinFile, BinaryCreateFailure, failure);
 }
 
 }  // namespace
@@ -239,9 +249,9 @@ ConversionOutcome ConvertToBinary(const SelectionState& selection, Reporter& rep
 {
     ConversionOutcome outcome;
     const bool finished =
-        RunConversion(selection, reporter, FileMode::Read, BinaryCreateFailure,
-                      [&](InputByteFile& tape, OutputByteFile& image, std::string& failure) {
-                          PaperTapeReader reader(selection, tape, image, failure);
+        RunConversion(selection, reporter, OpenPaperTapeRead, OpenBinWrite,
+                      [&](InputByteFile& PaperTapeFile, OutputByteFile& BinFile, std::string& failure) {
+                          PaperTapeReader reader(selection, PaperTapeFile, BinFile, failure);
                           if (!reader.ReadRecords())
                               return false;
                           outcome.tapeStartAddr = reader.TapeStartAddr;

@@ -2,6 +2,7 @@
 
 #include "bufferedfile.h"
 #include "conversionrun.h"
+#include "filemessages.h"
 #include "hexrun.h"
 #include "papertapeformat.h"
 
@@ -45,52 +46,64 @@ public:
             if (address > 0xFFFF)
                 address -= 0x10000;
         }
-        return WriteEndRecord(TotalLineCount);
+        return WriteEndRecord(TotalLineCount, failure);
     }
 
 private:
-    // Each record is built where it goes, in the tape's buffer.
-    bool WriteDataRecord(std::int32_t address, std::int32_t TotalInLine, std::string& failure)
+    // Writes the characters of one record, at most length of them, to the
+    // tape. Each record is built where it goes: build puts the characters
+    // in the tape's buffer from the position it is given and returns where
+    // they end. False, with the run's message in failure, once writing the
+    // tape has failed.
+    template <typename Build>
+    bool WritePaperTapeRecord(std::size_t length, std::string& failure, Build build)
     {
-        char* const line = PaperTapeFile.Room(DataRecordLength(BytesPerRecord));
-        if (line == nullptr)
-            return false;
-        const auto wanted = static_cast<std::size_t>(TotalInLine);
-        const std::size_t read = std::min(BinFile.Buffered(wanted), wanted);
-        const auto* data = reinterpret_cast<const std::uint8_t*>(BinFile.Next());
-        std::int32_t CheckSum = TotalInLine + address % 256 + (address / 256) % 256;
-        char* out = line;
-        *out++ = RecordMark;
-        out = PutHex2(out, static_cast<std::uint8_t>(TotalInLine));
-        out = PutHex4(out, address);
-        out = hexrun::PutHexBytes(out, data, read, CheckSum);
-        BinFile.Skip(read);
-        // The record so far stays on the tape, as it would if it were
-        // written character by character.
-        if (read < wanted) {
-            failure = "Error reading file " + selection_.InputFileName;
-            PaperTapeFile.Commit(static_cast<std::size_t>(out - line));
+        char* const line = PaperTapeFile.Room(length);
+        if (line == nullptr) {
+            failure = WriteFailure(selection_.OutputFileName);
             return false;
         }
-        out = PutHex4(out, CheckSum);
-        *out++ = '\r';
-        *out++ = '\n';
-        PaperTapeFile.Commit(static_cast<std::size_t>(out - line));
+        PaperTapeFile.Commit(static_cast<std::size_t>(build(line) - line));
         return true;
     }
 
-    bool WriteEndRecord(std::int32_t TotalLineCount)
+    bool WriteDataRecord(std::int32_t address, std::int32_t TotalInLine, std::string& failure)
     {
-        char* const line = PaperTapeFile.Room(DataRecordLength(0));
-        if (line == nullptr)
+        const auto wanted = static_cast<std::size_t>(TotalInLine);
+        std::size_t read = 0;
+        const bool written = WritePaperTapeRecord(DataRecordLength(BytesPerRecord), failure, [&](char* out) {
+            read = std::min(BinFile.Buffered(wanted), wanted);
+            const auto* data = reinterpret_cast<const std::uint8_t*>(BinFile.Next());
+            std::int32_t CheckSum = TotalInLine + address % 256 + (address / 256) % 256;
+            *out++ = RecordMark;
+            out = PutHex2(out, static_cast<std::uint8_t>(TotalInLine));
+            out = PutHex4(out, address);
+            out = hexrun::PutHexBytes(out, data, read, CheckSum);
+            BinFile.Skip(read);
+            // The record so far stays on the tape, as it would if it were
+            // written character by character.
+            if (read < wanted)
+                return out;
+            out = PutHex4(out, CheckSum);
+            *out++ = '\r';
+            *out++ = '\n';
+            return out;
+        });
+        if (written && read < wanted) {
+            failure = "Error reading file " + selection_.InputFileName;
             return false;
-        char* out = line;
-        *out++ = RecordMark;
-        out = PutHex2(out, 0);
-        out = PutHex4(out, TotalLineCount);
-        out = PutHex4(out, TotalLineCount % 256 + TotalLineCount / 256);
-        PaperTapeFile.Commit(static_cast<std::size_t>(out - line));
-        return true;
+        }
+        return written;
+    }
+
+    bool WriteEndRecord(std::int32_t TotalLineCount, std::string& failure)
+    {
+        return WritePaperTapeRecord(DataRecordLength(0), failure, [TotalLineCount](char* out) {
+            *out++ = RecordMark;
+            out = PutHex2(out, 0);
+            out = PutHex4(out, TotalLineCount);
+            return PutHex4(out, TotalLineCount % 256 + TotalLineCount / 256);
+        });
     }
 
     const SelectionState& selection_;
@@ -98,9 +111,17 @@ private:
     OutputByteFile& PaperTapeFile;
 };
 
-std::string PaperTapeCreateFailure(const std::string& path, int)
+// An image needs its size, so a FIFO or a device can never be one; the
+// open refuses them without waiting for a writer.
+bool OpenBinRead(const SelectionState& selection, InputByteFile& BinFile, std::string& failure)
 {
-    return "Error opening file " + path;
+    return OpenConversionInput(selection, BinFile, FileMode::ReadRegularFile, failure);
+}
+
+bool OpenPaperTapeWrite(const SelectionState& selection, OutputByteFile& PaperTapeFile, std::string& failure)
+{
+    return CreateConversionOutput(selection, PaperTapeFile,
+                                  [](const std::string& path, int) { return OpenFailure(path); }, failure);
 }
 
 }  // namespace
@@ -109,10 +130,11 @@ ConversionOutcome ConvertToPaperTape(const SelectionState& selection, Reporter& 
 {
     reporter.AppendLog("Converting to papertape");
     ConversionOutcome outcome;
-    outcome.finished = RunConversion(selection, reporter, FileMode::ReadRegularFile, PaperTapeCreateFailure,
-                                     [&selection](InputByteFile& image, OutputByteFile& tape, std::string& failure) {
-                                         return PaperTapeWriter(selection, image, tape).WriteTape(failure);
-                                     });
+    outcome.finished =
+        RunConversion(selection, reporter, OpenBinRead, OpenPaperTapeWrite,
+                      [&selection](InputByteFile& BinFile, OutputByteFile& PaperTapeFile, std::string& failure) {
+                          return PaperTapeWriter(selection, BinFile, PaperTapeFile).WriteTape(failure);
+                      });
     if (outcome.finished)
         reporter.AppendLog("Converting to papertape finished");
     return outcome;

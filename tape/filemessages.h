@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// The messages about a file that cannot be opened, created or written, in
+// the words of the conversions. Whatever else handles the files of a
+// conversion (the board link) says it the same way.
+namespace zelto {
+
+inline std::string OpenFailure(const std::string& path)
+{
+    return "Error opening file " + path;
+}
+
+// A binary image that cannot be created names the system's error number.
+inline std::string BinaryCreateFailure(const std::string& path, int errorNumber)
+{
+    return "Error " + std::to_string(errorNumber) + " opening file " + path;
+}
+
+inline std::string WriteFailure(const std::string& path)
+{
+    return "Error writing to file " + path;
+}
+
+}  // namespace zelto
