@@ -38,7 +38,7 @@ public:
     // Asks a send to stop between two characters: it finishes the record
     // in progress, ends the load with a bad end record so that the board is
     // back at its prompt, and logs at which record it stopped. A receive
-    // stops after the board's dump in progress.
+    // stops after the part of the board's dump in progress, about a KiB.
     void Cancel();
 
 signals:

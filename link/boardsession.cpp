@@ -129,18 +129,16 @@ Difference Compare(const TapeImage& tape, const std::vector<std::uint8_t>& memor
 
 void Verify(MonitorSession& session, Loader& loader, const TapeImage& tape, LinkObserver& observer)
 {
-    MemoryReader reader(session, observer);
+    MemoryReader reader(session, observer, "the read-back");
     const std::string range = RangeText(tape.start, tape.bytes.size());
     for (int round = 0;; ++round) {
         observer.Log("Reading back " + range);
         const Difference difference = Compare(tape, reader.ReadWrapping(tape.start, tape.bytes.size()));
         if (!difference.firstAddress)
             break;
-        if (round == VerifyRounds) {
-            reader.Restore();
+        if (round == VerifyRounds)
             throw LinkFailure("the board's memory at $" + Hex4Text(*difference.firstAddress) +
                               " still differs from the tape after three rounds");
-        }
         for (const std::size_t index : difference.records)
             observer.Log("Memory differs in record " + loader.Name(index) + ", sending it again");
         loader.Load(difference.records);
@@ -205,7 +203,7 @@ std::optional<std::string> ReceiveMemory(SerialLine& line, const ReceiveRequest&
         observer.Log("Waking the board on " + request.port + " at " + std::to_string(request.baud) + " baud");
         session.Wake();
         observer.Log("Reading " + RangeText(from, count));
-        MemoryReader reader(session, observer);
+        MemoryReader reader(session, observer, "the receive");
         bytes = reader.Read(from, count);
         reader.Restore();
     });

@@ -5,6 +5,8 @@
 #include "tapeimage.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace zelto::link {
 
@@ -14,10 +16,29 @@ constexpr std::uint16_t EndAddressCell = 0x17F7;
 // The monitor dumps in the records of a tape of its own making.
 constexpr std::size_t DumpRecordBytes = BytesPerRecord;
 constexpr int DumpAttempts = 3;
+// Q is given about a KiB at a time, so that a cancel or a bad record
+// costs no more than that.
+constexpr std::size_t PartRecords = 1024 / DumpRecordBytes;
 
 }  // namespace
 
-MemoryReader::MemoryReader(MonitorSession& session, LinkObserver& observer) : session_(session), observer_(observer) {}
+MemoryReader::MemoryReader(MonitorSession& session, LinkObserver& observer, std::string what)
+    : session_(session), observer_(observer), what_(std::move(what))
+{
+}
+
+MemoryReader::~MemoryReader()
+{
+    // A failure or a cancel on the way: put the cells back all the same,
+    // as far as the board still answers. A port that is gone takes nothing.
+    if (!foundEnd_ || session_.LineGone())
+        return;
+    try {
+        Restore();
+    } catch (const std::exception&) {
+        // The failure already on its way is the one to report.
+    }
+}
 
 void MemoryReader::SetEndAddress(std::uint16_t end)
 {
@@ -28,16 +49,40 @@ void MemoryReader::SetEndAddress(std::uint16_t end)
 
 void MemoryReader::StopIfCancelled()
 {
-    if (!observer_.CancelRequested())
-        return;
-    Restore();
-    throw LinkCancelled("the read-back was cancelled");
+    if (observer_.CancelRequested())
+        throw LinkCancelled(what_ + " was cancelled");
 }
 
 void MemoryReader::Restore()
 {
-    if (foundEnd_)
-        session_.StoreCells(EndAddressCell, *foundEnd_);
+    if (!foundEnd_)
+        return;
+    const std::vector<std::uint8_t> cells = *foundEnd_;
+    foundEnd_.reset();
+    session_.StoreCells(EndAddressCell, cells);
+}
+
+std::vector<std::uint8_t> MemoryReader::DumpPart(std::uint16_t from, std::size_t records, std::size_t bytes,
+                                                 std::size_t done, std::size_t total)
+{
+    SetEndAddress(static_cast<std::uint16_t>(from + bytes));
+    for (int attempt = 1;; ++attempt) {
+        KeptMessage reader;
+        std::size_t started = 0;
+        observer_.Progress(static_cast<int>(done), static_cast<int>(total));
+        const std::string dump = session_.Dump(from, [&] {
+            // The mark of record n + 1 (or of the end record) ends record n.
+            if (started++ > 0)
+                observer_.Progress(static_cast<int>(done + std::min(started - 1, records)), static_cast<int>(total));
+        });
+        const std::optional<std::vector<std::uint8_t>> image = ReadDump(dump, from, reader);
+        if (image && image->size() >= bytes)
+            return std::vector<std::uint8_t>(image->begin(), image->begin() + static_cast<std::ptrdiff_t>(bytes));
+        const std::string why = reader.message.value_or("too few bytes");
+        if (attempt == DumpAttempts)
+            throw LinkFailure("the board's dump from $" + Hex4Text(from) + " failed its check three times: " + why);
+        observer_.Log("The dump from $" + Hex4Text(from) + " failed its check (" + why + "), reading it again");
+    }
 }
 
 std::vector<std::uint8_t> MemoryReader::Read(std::uint16_t from, std::size_t count)
@@ -46,35 +91,18 @@ std::vector<std::uint8_t> MemoryReader::Read(std::uint16_t from, std::size_t cou
     // of memory: a dumped record must end below FFFF.
     const std::size_t recordsBelowTop = (0xFFFFu - from) / DumpRecordBytes;
     const std::size_t records = std::min((count + DumpRecordBytes - 1) / DumpRecordBytes, recordsBelowTop);
+    const std::size_t dumped = std::min(count, records * DumpRecordBytes);
     std::vector<std::uint8_t> bytes;
-    StopIfCancelled();
-    if (records > 0) {
-        const std::size_t dumped = std::min(count, records * DumpRecordBytes);
-        SetEndAddress(static_cast<std::uint16_t>(from + dumped));
-        for (int attempt = 1; bytes.empty(); ++attempt) {
-            KeptMessage reader;
-            const int total = static_cast<int>(records);
-            int started = 0;
-            observer_.Progress(0, total);
-            const std::string dump = session_.Dump(from, [&] {
-                // The mark of record n + 1 (or of the end record) ends record n.
-                if (started++ > 0)
-                    observer_.Progress(std::min(started - 1, total), total);
-            });
-            const std::optional<std::vector<std::uint8_t>> image = ReadDump(dump, from, reader);
-            if (image && image->size() >= dumped) {
-                bytes.assign(image->begin(), image->begin() + static_cast<std::ptrdiff_t>(dumped));
-            } else if (attempt == DumpAttempts) {
-                throw LinkFailure("the board's dump from $" + Hex4Text(from) + " failed its check three times: " +
-                                  reader.message.value_or("too few bytes"));
-            } else {
-                observer_.Log("The dump from $" + Hex4Text(from) + " failed its check (" + reader.message.value_or("too few bytes") +
-                              "), reading it again");
-            }
-        }
-    }
-    if (bytes.size() < count) {
+    for (std::size_t done = 0; done < records; done += PartRecords) {
         StopIfCancelled();
+        const std::size_t offset = done * DumpRecordBytes;
+        const std::vector<std::uint8_t> part =
+            DumpPart(static_cast<std::uint16_t>(from + offset), std::min(PartRecords, records - done),
+                     std::min(dumped - offset, PartRecords * DumpRecordBytes), done, records);
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    StopIfCancelled();
+    if (bytes.size() < count) {
         const std::vector<std::uint8_t> cells =
             session_.ReadCells(static_cast<std::uint16_t>(from + bytes.size()), count - bytes.size());
         bytes.insert(bytes.end(), cells.begin(), cells.end());

@@ -57,6 +57,7 @@ public:
     // Opens the cell and types G, again when its echo differed; throws
     // LinkFailure when the board did not take it in three tries.
     void Go(std::uint16_t address);
+    bool LineGone() const { return line_.Gone(); }
 
 private:
     enum class Echo { Good, Wrong, Interrupted, Missing };

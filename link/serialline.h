@@ -22,6 +22,9 @@ public:
     // deadline.
     virtual std::optional<std::uint8_t> Read(Micros deadline) = 0;
     virtual void WaitUntil(Micros time) = 0;
+    // Whether the line itself has failed, so that nothing more can go
+    // down it.
+    virtual bool Gone() const { return false; }
 };
 
 // The line itself failed (the port went away): the dialogue cannot go on.

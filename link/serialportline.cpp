@@ -41,6 +41,7 @@ SerialPortLine::~SerialPortLine()
 
 void SerialPortLine::Lost()
 {
+    gone_ = true;
     const bool reason = port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError;
     throw LinkFailure("lost the connection to the board on " + portName_ +
                       (reason ? ": " + port_.errorString().toStdString() : std::string()));

@@ -31,6 +31,7 @@ public:
     void Write(std::uint8_t byte) override;
     std::optional<std::uint8_t> Read(Micros deadline) override;
     void WaitUntil(Micros time) override;
+    bool Gone() const override { return gone_; }
 
 private:
     // Runs the event loop until deadline, or until the port has news when
@@ -45,6 +46,7 @@ private:
     QSerialPort port_;
     QByteArray received_;
     qsizetype next_ = 0;
+    bool gone_ = false;
     std::chrono::steady_clock::time_point opened_;
 };
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <ostream>
 
 namespace zelto {
@@ -48,6 +49,56 @@ public:
     std::vector<std::pair<int, int>> progress;
     std::optional<int> cancelAfter;
     bool cancel = false;
+};
+
+// The simulated board's line with faults of the test's own on the way: a
+// data digit changed in the records that follow the given record marks
+// from the board (counted from 1 over the whole run, echoes too), and a
+// port that is gone once the board's line has failed.
+class FaultyLine : public link::SerialLine {
+public:
+    explicit FaultyLine(SimulatedBoard& board) : board_(board) {}
+
+    link::Micros Now() override { return board_.Now(); }
+    void WaitUntil(link::Micros time) override { board_.WaitUntil(time); }
+    bool Gone() const override { return gone; }
+
+    void Write(std::uint8_t byte) override
+    {
+        if (gone)
+            ++writesAfterGone;
+        try {
+            board_.Write(byte);
+        } catch (const link::LinkFailure&) {
+            gone = true;
+            throw;
+        }
+    }
+
+    std::optional<std::uint8_t> Read(link::Micros deadline) override
+    {
+        std::optional<std::uint8_t> byte = board_.Read(deadline);
+        if (!byte)
+            return byte;
+        ++sinceMark_;
+        if (*byte == ';') {
+            ++marks_;
+            sinceMark_ = 0;
+        }
+        // ";18AAAA", then the first data digit.
+        if (sinceMark_ == 7 && damagedRecords.count(marks_))
+            *byte ^= 0x01;
+        return byte;
+    }
+
+    std::set<int> damagedRecords;
+    bool gone = false;
+    int writesAfterGone = 0;
+
+private:
+    SimulatedBoard& board_;
+    int marks_ = 0;
+    int sinceMark_ = 0;
 };
 
 class BoardSessionTest : public ::testing::Test {
@@ -394,6 +445,112 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, ReceiveTest,
                                            ReceiveCase{0xFF80, 0xFFFF, "top.bin"},
                                            ReceiveCase{0xFFF0, 0xFFFF, "top.pap"},
                                            ReceiveCase{0x17F0, 0x1810, "around.bin"}));
+
+// A receive of $0200-$0DFF: 128 records, dumped in parts of 42 records
+// (each with its end record) from $0200, $05F0, $09E0 and $0DD0.
+class PartsTest : public BoardSessionTest {
+protected:
+    PartsTest()
+    {
+        for (std::size_t a = 0; a < board.memory.size(); ++a)
+            board.memory[a] = static_cast<std::uint8_t>(a * 5 + 1);
+        board.memory[0x17F7] = 0x34;
+        board.memory[0x17F8] = 0x12;
+    }
+
+    std::optional<std::string> Receive(link::SerialLine& line)
+    {
+        return link::ReceiveMemory(line, receive, observer);
+    }
+
+    std::size_t Dumps() const { return static_cast<std::size_t>(std::count(board.received.begin(), board.received.end(), 'Q')); }
+
+    bool EndAddressKept() const { return board.memory[0x17F7] == 0x34 && board.memory[0x17F8] == 0x12; }
+
+    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, 0x0200, 0x0DFF, folder.Path("memory.bin")};
+};
+
+TEST_F(PartsTest, ABadRecordIsReadAgainWithItsPartOnly)
+{
+    FaultyLine line(board);
+    line.damagedRecords = {43 + 6};  // in the part from $05F0
+    const std::optional<std::string> failure = Receive(line);
+    ASSERT_FALSE(failure) << *failure;
+    EXPECT_EQ(Dumps(), 5u);
+    EXPECT_TRUE(observer.Logged("The dump from $05F0 failed its check ("));
+    const std::string got = test::ReadFile(receive.output);
+    ASSERT_EQ(got.size(), 0x0C00u);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), board.memory.begin() + 0x0200,
+                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    EXPECT_TRUE(observer.ProgressWithinTotal());
+    EXPECT_EQ(observer.lastProgress, std::make_pair(128, 128));
+    EXPECT_TRUE(EndAddressKept());
+}
+
+TEST_F(PartsTest, CancelStopsAfterThePartInProgressAndIsNoSuccess)
+{
+    observer.cancelAfter = 50;
+    EXPECT_EQ(Receive(board), "the receive was cancelled");
+    EXPECT_TRUE(observer.Logged("The receive was cancelled"));
+    EXPECT_FALSE(observer.Logged("read-back"));
+    EXPECT_EQ(Dumps(), 2u);
+    EXPECT_FALSE(test::FileExists(receive.output));
+    EXPECT_TRUE(EndAddressKept());
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+}
+
+struct WayOut {
+    const char* name;
+    bool send;  // the read-back of a send, or else a receive
+    std::set<int> damagedRecords;
+    std::optional<int> cancelAfter;
+    const char* failure;  // its start
+};
+
+void PrintTo(const WayOut& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WayOutTest : public PartsTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(WayOutTest, TheEndAddressCellsArePutBack)
+{
+    const WayOut& c = GetParam();
+    FaultyLine line(board);
+    line.damagedRecords = c.damagedRecords;
+    observer.cancelAfter = c.cancelAfter;
+    const std::optional<std::string> failure = c.send ? link::SendProgram(line, request, Prepare(72), observer) : Receive(line);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->substr(0, std::string(c.failure).size()), c.failure) << *failure;
+    EXPECT_TRUE(EndAddressKept());
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, WayOutTest,
+    ::testing::Values(WayOut{"ReceiveCancelled", false, {}, 10, "the receive was cancelled"},
+                      // The second record of each of the three dumps from $05F0.
+                      WayOut{"ReceiveDumpDamaged", false, {45, 88, 131}, std::nullopt,
+                             "the board's dump from $05F0 failed its check three times: "},
+                      // After the four records sent, the read-back's first record, three times.
+                      WayOut{"ReadBackDumpDamaged", true, {5, 9, 13}, std::nullopt,
+                             "the board's dump from $0200 failed its check three times: "}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+TEST_F(PartsTest, APortThatIsGoneIsNotAskedToPutTheCellsBack)
+{
+    // Lost as the second part's Q goes out.
+    ASSERT_FALSE(Receive(board));
+    const std::size_t secondQ = board.received.find('Q', board.received.find('Q') + 1);
+    ASSERT_NE(secondQ, std::string::npos);
+    board = SimulatedBoard();
+    board.lostAt = static_cast<int>(secondQ);
+    FaultyLine line(board);
+    EXPECT_EQ(Receive(line), "the port went away");
+    EXPECT_TRUE(line.gone);
+    EXPECT_EQ(line.writesAfterGone, 0);
+}
 
 TEST_F(BoardSessionTest, ALoaderLeftOpenIsEndedBeforeTheWake)
 {
