@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zelto {
 
 namespace {
@@ -57,6 +59,9 @@ void BoardProgressDialog::ShowProgress(int done, int total)
 {
     if (!bcancel_->isEnabled())
         return;
+    // Never more done than there are, whatever the dialogue counted.
+    total = std::max(total, 0);
+    done = std::clamp(done, 0, total);
     lrecords_->setText(QStringLiteral("%1 of %2 records").arg(done).arg(total));
     progress_->setRange(0, total);
     progress_->setValue(done);

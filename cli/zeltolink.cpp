@@ -4,6 +4,7 @@
 #include "boardlink.h"
 #include "commandlinewords.h"
 #include "consolereporter.h"
+#include "progressbar.h"
 #include "converttexttoint.h"
 #include "serialports.h"
 #include "standardstreams.h"
@@ -209,39 +210,71 @@ int RunLink(int argc, char** argv, Start start)
     const bool showProgress = IsTerminal(stderr);
     int status = ExitFailure;
     bool progressShown = false;
-    QObject::connect(&link, &zelto::link::BoardLink::LogLine, [&](const QString& line) {
-        if (progressShown) {
-            std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
-            progressShown = false;
-        }
-        std::cout << line.toStdString() << std::endl;
-    });
-    QObject::connect(&link, &zelto::link::BoardLink::Progress, [&](int done, int total) {
-        if (!showProgress || total == 0)
-            return;
-        constexpr int Width = 30;
-        const int filled = done * Width / total;
-        std::cerr << "\r[" << std::string(filled, '#') << std::string(Width - filled, '.') << "] " << done << '/'
-                  << total << " records" << std::flush;
-        progressShown = true;
-    });
-    QObject::connect(&link, &zelto::link::BoardLink::Finished, [&](bool success, const QString& message) {
+    const auto endProgressLine = [&] {
         if (progressShown)
             std::cerr << '\n';
+        progressShown = false;
+    };
+    // No exception may cross the Qt code that calls the handlers: one that
+    // fails ends the run with its message. Cancelled, a load in progress
+    // still leaves the board at its prompt while the link is destroyed.
+    bool ended = false;
+    const auto endWith = [&](const std::string& message) {
+        if (ended)
+            return;
+        ended = true;
+        endProgressLine();
         std::cout.flush();
-        if (!success)
-            std::cerr << message.toStdString() << std::endl;
-        status = success ? ExitDone : ExitFailure;
+        std::cerr << message << std::endl;
+        status = ExitFailure;
+        link.Cancel();
         QCoreApplication::quit();
-    });
+    };
+    const auto guarded = [&](auto handler) {
+        return [&endWith, handler](const auto&... arguments) {
+            try {
+                handler(arguments...);
+            } catch (const std::exception& error) {
+                endWith(error.what());
+            } catch (...) {
+                endWith("zeltolink: unexpected failure");
+            }
+        };
+    };
+    QObject::connect(&link, &zelto::link::BoardLink::LogLine, guarded([&](const QString& line) {
+                         if (progressShown) {
+                             std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
+                             progressShown = false;
+                         }
+                         std::cout << line.toStdString() << std::endl;
+                     }));
+    QObject::connect(&link, &zelto::link::BoardLink::Progress, guarded([&](int done, int total) {
+                         if (!showProgress || total == 0)
+                             return;
+                         std::cerr << '\r' << zelto::ProgressBarText(done, total) << std::flush;
+                         progressShown = true;
+                     }));
+    QObject::connect(&link, &zelto::link::BoardLink::Finished, guarded([&](bool success, const QString& message) {
+                         if (ended)
+                             return;
+                         ended = true;
+                         endProgressLine();
+                         std::cout.flush();
+                         if (!success)
+                             std::cerr << message.toStdString() << std::endl;
+                         status = success ? ExitDone : ExitFailure;
+                         QCoreApplication::quit();
+                     }));
     std::signal(SIGINT, OnInterrupt);
     QTimer interruptWatch;
-    QObject::connect(&interruptWatch, &QTimer::timeout, [&] {
+    const auto watchInterrupt = guarded([&] {
         if (interrupted.exchange(false))
             link.Cancel();
     });
+    QObject::connect(&interruptWatch, &QTimer::timeout, [&] { watchInterrupt(); });
     interruptWatch.start(50);
-    QTimer::singleShot(0, [&] { start(link); });
+    const auto startLink = guarded([&] { start(link); });
+    QTimer::singleShot(0, [&] { startLink(); });
     application.exec();
     if (!std::cout.flush()) {
         std::cerr << "zeltolink: error writing to standard output\n";

@@ -1,6 +1,7 @@
 // The Board menu's dialogs on their own: what they return, what they
 // refuse, and that they open again with the values last given.
 
+#include "boardprogressdialog.h"
 #include "boardsteps.h"
 #include "modalscript.h"
 #include "receivefromboarddialog.h"
@@ -9,6 +10,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -42,6 +45,8 @@ private slots:
     void receiveRefusesABadRange_data();
     void receiveRefusesABadRange();
     void receiveBrowsesForTheOutputAndKeepsWhatWasTyped();
+    void progressShowsNoMoreDoneThanThereAre_data();
+    void progressShowsNoMoreDoneThanThereAre();
 
 private:
     std::unique_ptr<QTemporaryDir> folder_;
@@ -248,6 +253,33 @@ void BoardDialogsTest::receiveBrowsesForTheOutputAndKeepsWhatWasTyped()
     QCOMPARE(browsed.folder, QDir(folder_->path()).absolutePath());
     QCOMPARE(browsed.proposedName, QStringLiteral("proposed.pap"));
     QCOMPARE(afterBrowsing.fields["eoutput"], QDir::toNativeSeparators(chosen));
+}
+
+void BoardDialogsTest::progressShowsNoMoreDoneThanThereAre_data()
+{
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("value");
+    QTest::newRow("part") << 1 << 3 << "1 of 3 records" << 1;
+    QTest::newRow("all") << 3 << 3 << "3 of 3 records" << 3;
+    QTest::newRow("one past") << 4 << 3 << "3 of 3 records" << 3;
+    QTest::newRow("below nothing") << -1 << 3 << "0 of 3 records" << 0;
+}
+
+void BoardDialogsTest::progressShowsNoMoreDoneThanThereAre()
+{
+    QFETCH(int, done);
+    QFETCH(int, total);
+    QFETCH(QString, label);
+    QFETCH(int, value);
+    BoardProgressDialog dialog(window_.get(), QStringLiteral("Send to board"));
+    dialog.ShowProgress(0, total);
+    dialog.ShowProgress(done, total);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lrecords"))->text(), label);
+    const auto* bar = dialog.findChild<QProgressBar*>(QStringLiteral("progress"));
+    QCOMPARE(bar->maximum(), total);
+    QCOMPARE(bar->value(), value);
 }
 
 ZELTO_TEST_MAIN(BoardDialogsTest)

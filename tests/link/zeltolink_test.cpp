@@ -126,6 +126,24 @@ std::size_t CharacterOfRecord(int record, std::size_t offset)
     return 3 + static_cast<std::size_t>(record) * recordLength + offset;
 }
 
+TEST_F(ZeltolinkTest, ShowsItsProgressOnATerminal)
+{
+    // script gives zeltolink a terminal for its standard error and keeps
+    // what was shown there; the log still goes to a file.
+    Kim1Board board;
+    const std::string file = Image(100);
+    const std::string out = folder.Path("out");
+    const std::string shown = folder.Path("terminal");
+    const std::string command = "script -qec \"'" + std::string(ZELTOLINK_PATH) + "' send --port '" + board.PortName() +
+                                "' '" + file + "' >'" + out + "'\" '" + shown + "' </dev/null >/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << test::ReadFile(shown);
+    const std::string terminal = test::ReadFile(shown);
+    EXPECT_NE(terminal.find("\r[##############################] 5/5 records"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find("Qt has caught"), std::string::npos) << terminal;
+    EXPECT_NE(test::ReadFile(out).find("Loaded $0200-$0263 into the board\n"), std::string::npos);
+}
+
 TEST_F(ZeltolinkTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
 {
     Kim1BoardOptions options;
