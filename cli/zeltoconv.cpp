@@ -4,7 +4,7 @@
 
 #include "commandlinewords.h"
 #include "consolereporter.h"
-#include "decimalstartnote.h"
+#include "decimaladdressnote.h"
 #include "startaddress.h"
 #include "selectioncommands.h"
 #include "standardstreams.h"
@@ -92,7 +92,7 @@ int Convert(const Arguments& arguments)
     if (arguments.start) {
         if (!zelto::ApplyStartAddressText(selection, *arguments.start, reporter))
             return ExitUsage;
-        if (const auto note = zelto::DecimalStartNote(*arguments.start, selection.StartAddr))
+        if (const auto note = zelto::DecimalAddressNote("zeltoconv", *arguments.start, selection.StartAddr))
             std::cerr << *note << '\n';
     }
     return zelto::ConvertSelection(selection, reporter).finished ? ExitFinished : ExitMessage;

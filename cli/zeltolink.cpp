@@ -6,6 +6,7 @@
 #include "consolereporter.h"
 #include "progressbar.h"
 #include "converttexttoint.h"
+#include "decimaladdressnote.h"
 #include "serialports.h"
 #include "standardstreams.h"
 #include "version.h"
@@ -149,7 +150,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
     return arguments;
 }
 
-// An address in zeltoconv's notations, with its messages on standard error.
+// An address in zeltoconv's notations, with its messages and its note on a
+// decimal address with a leading zero on standard error.
 std::optional<std::int32_t> ParseAddress(const std::string& text)
 {
     zelto::ConsoleReporter reporter(std::cout, std::cerr);
@@ -158,6 +160,8 @@ std::optional<std::int32_t> ParseAddress(const std::string& text)
     zelto::ConvertTextToInt(text, address, 0xFFFF, error, reporter);
     if (error)
         return std::nullopt;
+    if (const std::optional<std::string> note = zelto::DecimalAddressNote("zeltolink", text, address))
+        std::cerr << *note << '\n';
     return address;
 }
 

@@ -339,6 +339,36 @@ TEST_F(ZeltolinkTest, AMissingPortCannotBeOpened)
     EXPECT_FALSE(test::FileExists(folder.Path("out.bin")));
 }
 
+// Every address takes zeltoconv's note on a decimal address with a leading
+// zero, and is still read as decimal: the run goes on (here to a port that
+// is not there).
+TEST_F(ZeltolinkTest, ADecimalAddressWithALeadingZeroGetsANote)
+{
+    const std::string file = Image(10);
+    const std::string port = folder.Path("ttyNone");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string notes;
+    } cases[] = {
+        {{"send", "--go", "0200", file}, "zeltolink: note: 0200 is decimal, $00C8; write $0200 for hex\n"},
+        {{"send", "--start", "0300", "--go", "$0300", file},
+         "zeltolink: note: 0300 is decimal, $012C; write $0300 for hex\n"},
+        {{"receive", "--from", "0100", "--to", "0200", "o.bin"},
+         "zeltolink: note: 0100 is decimal, $0064; write $0100 for hex\n"
+         "zeltolink: note: 0200 is decimal, $00C8; write $0200 for hex\n"},
+        {{"send", "--start", "$0200", "--go", "0x200", file}, ""},
+        {{"receive", "--from", "0009", "--to", "512", "o.bin"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {c.arguments[0], "--port", port};
+        arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments[1];
+        EXPECT_EQ(result.err.substr(0, c.notes.size()), c.notes) << c.arguments[1];
+        EXPECT_EQ(result.err.find("cannot open " + port + ": "), c.notes.size()) << result.err;
+    }
+}
+
 TEST_F(ZeltolinkTest, APortThatDisappearsMidSendEndsIt)
 {
     Kim1Board board;

@@ -1,4 +1,4 @@
-#include "decimalstartnote.h"
+#include "decimaladdressnote.h"
 
 #include "papertapeformat.h"
 
@@ -6,7 +6,8 @@
 
 namespace zelto {
 
-std::optional<std::string> DecimalStartNote(const std::string& text, std::int32_t address)
+std::optional<std::string> DecimalAddressNote(const std::string& program, const std::string& text,
+                                              std::int32_t address)
 {
     const std::size_t first = text.find_first_not_of(" \t+");
     if (first == std::string::npos)
@@ -26,7 +27,7 @@ std::optional<std::string> DecimalStartNote(const std::string& text, std::int32_
     }
     if (hexReading == address)
         return std::nullopt;
-    return "zeltoconv: note: " + digits + " is decimal, $" + Hex4Text(address) + "; write $" + digits +
+    return program + ": note: " + digits + " is decimal, $" + Hex4Text(address) + "; write $" + digits +
            " for hex";
 }
 
