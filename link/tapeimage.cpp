@@ -8,8 +8,8 @@
 #include "scratchfolder.h"
 #include "selectioncommands.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 
 namespace zelto::link {
 
@@ -20,10 +20,28 @@ SelectionState Conversion(const std::string& input, const std::string& output, s
     return SelectionState{input, TypeTagOf(input), output, TypeTagOf(output), startAddr};
 }
 
-std::string ReadWhole(const std::string& path)
+// The board's address space: an image beyond it would overwrite its own
+// start once its addresses wrap past FFFF.
+constexpr std::size_t BoardMemoryBytes = 0x10000;
+// ';', count, address and checksum.
+constexpr std::size_t RecordFrameChars = 11;
+
+std::string ReadFailure(const std::string& path)
+{
+    return "Error reading file " + path;
+}
+
+// The whole file, or nothing when it cannot be read to its end.
+std::optional<std::string> ReadWhole(const std::string& path)
 {
     std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string bytes;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (in.bad() || !in.eof())
+        return std::nullopt;
+    return bytes;
 }
 
 bool WriteWhole(const std::string& path, const std::string& bytes)
@@ -40,8 +58,9 @@ std::uint8_t FieldByte(const std::string& text, std::size_t at)
     return byte;
 }
 
-// The records of a tape that the engine has just written and read back.
-void SplitRecords(const std::string& tape, TapeImage& image)
+// The records of a tape that the engine has just written and read back;
+// false when one is not whole or the end record is missing.
+bool SplitRecords(const std::string& tape, TapeImage& image)
 {
     std::size_t at = 0;
     while (at < tape.size()) {
@@ -50,14 +69,20 @@ void SplitRecords(const std::string& tape, TapeImage& image)
             end = tape.size();
         TapeRecord record;
         record.text = tape.substr(at, end - at);
+        if (record.text.size() < RecordFrameChars || record.text[0] != ';' ||
+            !std::all_of(record.text.begin() + 1, record.text.end(), CheckHex))
+            return false;
         record.count = FieldByte(record.text, 1);
         record.address = static_cast<std::uint16_t>(FieldByte(record.text, 3) * 256 + FieldByte(record.text, 5));
+        if (record.text.size() != RecordFrameChars + 2 * static_cast<std::size_t>(record.count))
+            return false;
         if (record.count == 0)
             image.endRecord = record.text;
         else
             image.records.push_back(std::move(record));
         at = end + 2;
     }
+    return !image.endRecord.empty();
 }
 
 }  // namespace
@@ -97,11 +122,39 @@ std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t start
     const ConversionOutcome loaded = ConvertToBinary(Conversion(tape, image), reporter);
     if (!loaded.finished)
         return std::nullopt;
+    std::optional<TapeImage> result =
+        ReadPreparedTape(tape, image, static_cast<std::uint16_t>(loaded.tapeStartAddr.value_or(startAddr)), reporter);
+    if (result && result->bytes.size() > BoardMemoryBytes) {
+        reporter.ShowMessage("the image in " + file + " is " + std::to_string(result->bytes.size()) +
+                             " bytes, more than the board's 64 KiB of memory");
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<TapeImage> ReadPreparedTape(const std::string& tape, const std::string& image, std::uint16_t start,
+                                          Reporter& reporter)
+{
+    const std::optional<std::string> bytes = ReadWhole(image);
+    if (!bytes) {
+        reporter.ShowMessage(ReadFailure(image));
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = ReadWhole(tape);
     TapeImage result;
-    result.start = static_cast<std::uint16_t>(loaded.tapeStartAddr.value_or(startAddr));
-    const std::string bytes = ReadWhole(image);
-    result.bytes.assign(bytes.begin(), bytes.end());
-    SplitRecords(ReadWhole(tape), result);
+    result.start = start;
+    result.bytes.assign(bytes->begin(), bytes->end());
+    if (!text || !SplitRecords(*text, result)) {
+        reporter.ShowMessage(ReadFailure(tape));
+        return std::nullopt;
+    }
+    std::size_t held = 0;
+    for (const TapeRecord& record : result.records)
+        held += static_cast<std::size_t>(record.count);
+    if (held != result.bytes.size()) {
+        reporter.ShowMessage(ReadFailure(image));
+        return std::nullopt;
+    }
     return result;
 }
 
@@ -122,8 +175,12 @@ std::optional<std::vector<std::uint8_t>> ReadDump(const std::string& dump, std::
                              Hex4Text(from));
         return std::nullopt;
     }
-    const std::string bytes = ReadWhole(image);
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    const std::optional<std::string> bytes = ReadWhole(image);
+    if (!bytes) {
+        reporter.ShowMessage(ReadFailure(image));
+        return std::nullopt;
+    }
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
 bool WriteImage(const std::vector<std::uint8_t>& bytes, std::uint16_t start, const std::string& output,

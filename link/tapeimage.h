@@ -35,8 +35,16 @@ std::string RangeText(std::uint16_t from, std::size_t count);
 // file as the board will get it: a .pap file is checked whole by the tape
 // reader and written again by the tape writer; any other file is a binary
 // image written as a tape at startAddr. The engine reports to reporter as
-// it works on scratch files; nothing when it refused.
+// it works on scratch files; nothing when it refused, or when the image is
+// more than the board's 64 KiB.
 std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t startAddr, Reporter& reporter);
+
+// The tape and the image that the engine has just written for a load, read
+// back as the load needs them: nothing (the message gone to the reporter)
+// when a file cannot be read whole or its records do not hold exactly the
+// image's bytes.
+std::optional<TapeImage> ReadPreparedTape(const std::string& tape, const std::string& image, std::uint16_t start,
+                                          Reporter& reporter);
 
 // The image that a dump of the board's memory holds, checked by the tape
 // reader: the bytes from the dump's first record on, or nothing (the

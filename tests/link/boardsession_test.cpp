@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <ostream>
 
@@ -229,6 +230,71 @@ TEST_F(BoardSessionTest, ADamagedTapeIsRefusedWithTheReadersMessage)
     link::KeptMessage engine;
     EXPECT_FALSE(link::PrepareTape(tape, 0x0200, engine));
     EXPECT_EQ(engine.message, "Checksum error in " + tape);
+}
+
+TEST_F(BoardSessionTest, AnImageBeyondTheBoardsMemoryIsRefused)
+{
+    struct Case {
+        std::size_t size;
+        std::uint16_t start;
+        bool fits;
+    };
+    // All of memory fits from any start, its addresses running on from
+    // 0000; one byte more would overwrite its own start.
+    for (const Case& c : {Case{0x10000, 0x0000, true}, Case{0x10000, 0x0200, true}, Case{0x10001, 0x0000, false},
+                          Case{0x10001, 0x0200, false}, Case{0x20000, 0xFF00, false}}) {
+        const std::string path = folder.Path("big.bin");
+        test::WriteFile(path, test::CountingBytes(c.size));
+        link::KeptMessage engine;
+        const std::optional<link::TapeImage> tape = link::PrepareTape(path, c.start, engine);
+        EXPECT_EQ(tape.has_value(), c.fits) << c.size << " at " << c.start;
+        if (c.fits) {
+            ASSERT_TRUE(tape);
+            EXPECT_EQ(tape->bytes.size(), c.size);
+        } else {
+            EXPECT_EQ(engine.message, "the image in " + path + " is " + std::to_string(c.size) +
+                                          " bytes, more than the board's 64 KiB of memory");
+        }
+    }
+}
+
+TEST_F(BoardSessionTest, APreparedTapeIsTakenOnlyWhenItsFilesAreWholeAndAgree)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::string> tape;  // nothing: a folder in its place
+        std::optional<std::string> image;
+        const char* refusedFile;  // nullptr: taken
+    };
+    const std::string good = ";030300A90060010F\r\n;0000010001\r\n";
+    const std::string bytes("\xA9\x00\x60", 3);
+    for (const Case& c : {Case{"whole", good, bytes, nullptr},
+                          Case{"image short of the records", good, bytes.substr(0, 2), "load.bin"},
+                          Case{"image longer than the records", good, bytes + '\0', "load.bin"},
+                          Case{"image unreadable", good, std::nullopt, "load.bin"},
+                          Case{"tape cut in a record", std::string(";030300A900"), bytes, "load.pap"},
+                          Case{"tape without its end record", good.substr(0, 19), bytes, "load.pap"},
+                          Case{"tape unreadable", std::nullopt, bytes, "load.pap"}}) {
+        test::TempFolder files;
+        const std::string tape = files.Path("load.pap");
+        const std::string image = files.Path("load.bin");
+        for (const auto& [path, content] : {std::pair(tape, c.tape), std::pair(image, c.image)}) {
+            if (content)
+                test::WriteFile(path, *content);
+            else
+                std::filesystem::create_directory(path);
+        }
+        link::KeptMessage engine;
+        const std::optional<link::TapeImage> prepared = link::ReadPreparedTape(tape, image, 0x0300, engine);
+        if (!c.refusedFile) {
+            ASSERT_TRUE(prepared) << c.name << ": " << engine.message.value_or("");
+            EXPECT_EQ(prepared->records.size(), 1u);
+            EXPECT_EQ(prepared->bytes, std::vector<std::uint8_t>({0xA9, 0x00, 0x60}));
+        } else {
+            EXPECT_FALSE(prepared) << c.name;
+            EXPECT_EQ(engine.message, "Error reading file " + files.Path(c.refusedFile)) << c.name;
+        }
+    }
 }
 
 TEST_F(BoardSessionTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)

@@ -131,7 +131,7 @@ TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
     EXPECT_EQ(board.MisreadCount(), 0u);
 }
 
-TEST_F(LinkPortTest, ADamagedTapeIsRefusedBeforeThePortIsOpened)
+TEST_F(LinkPortTest, ADamagedTapeOrAnImageTooLargeIsRefusedBeforeThePortIsOpened)
 {
     link::SendRequest request;
     request.port = folder.Path("no-such-port");
@@ -140,6 +140,13 @@ TEST_F(LinkPortTest, ADamagedTapeIsRefusedBeforeThePortIsOpened)
     const LinkRun run = Send(request);
     EXPECT_EQ(run.success, false);
     EXPECT_EQ(run.message, "Error reading or invalid character in file " + request.file);
+
+    // The window's Board menu shows the same message, from the same link.
+    request.file = folder.Path("big.bin");
+    test::WriteFile(request.file, test::CountingBytes(0x10001));
+    const LinkRun tooLarge = Send(request);
+    EXPECT_EQ(tooLarge.success, false);
+    EXPECT_EQ(tooLarge.message, "the image in " + request.file + " is 65537 bytes, more than the board's 64 KiB of memory");
 }
 
 TEST_F(LinkPortTest, ARequestOutsideTheAddressRangeIsRefused)
