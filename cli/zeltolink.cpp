@@ -195,6 +195,18 @@ int ListPorts()
     return ExitDone;
 }
 
+// The port named, or else the only one present; nothing, with the message
+// on standard error, when there is none or there are several.
+std::optional<std::string> ChosenPort(const std::optional<std::string>& named)
+{
+    if (named)
+        return named;
+    const zelto::link::PortChoice choice = zelto::link::OnlySerialPort(zelto::link::AvailableSerialPorts());
+    if (!choice.port)
+        std::cerr << choice.message << '\n';
+    return choice.port;
+}
+
 std::atomic<bool> interrupted{false};
 
 extern "C" void OnInterrupt(int)
@@ -309,17 +321,8 @@ int Run(int argc, char** argv)
         const auto found = arguments->values.find(name);
         return found == arguments->values.end() ? std::nullopt : std::optional<std::string>(found->second);
     };
-    std::string port;
-    if (const std::optional<std::string> named = value("--port")) {
-        port = *named;
-    } else {
-        const zelto::link::PortChoice choice = zelto::link::OnlySerialPort(zelto::link::AvailableSerialPorts());
-        if (!choice.port) {
-            std::cerr << choice.message << '\n';
-            return ExitFailure;
-        }
-        port = *choice.port;
-    }
+    // Every argument is checked before the ports are looked at: a usage
+    // error stays one whatever ports there are.
     int baud = zelto::link::DefaultBaud;
     if (const std::optional<std::string> text = value("--baud")) {
         const std::optional<int> rate = ParseNumber(*text, 50, 115200);
@@ -332,7 +335,6 @@ int Run(int argc, char** argv)
 
     if (arguments->command == "send") {
         zelto::link::SendRequest request;
-        request.port = port;
         request.baud = baud;
         request.file = arguments->files[0];
         request.verify = !arguments->noVerify;
@@ -355,11 +357,14 @@ int Run(int argc, char** argv)
             }
             request.charDelayMs = *delay;
         }
+        const std::optional<std::string> port = ChosenPort(value("--port"));
+        if (!port)
+            return ExitFailure;
+        request.port = *port;
         return RunLink(argc, argv, [request](zelto::link::BoardLink& link) { link.StartSend(request); });
     }
 
     zelto::link::ReceiveRequest request;
-    request.port = port;
     request.baud = baud;
     request.output = arguments->files[0];
     const std::optional<std::int32_t> from = ParseAddress(*value("--from"));
@@ -374,6 +379,10 @@ int Run(int argc, char** argv)
     }
     request.from = *from;
     request.to = *to;
+    const std::optional<std::string> port = ChosenPort(value("--port"));
+    if (!port)
+        return ExitFailure;
+    request.port = *port;
     return RunLink(argc, argv, [request](zelto::link::BoardLink& link) { link.StartReceive(request); });
 }
 

@@ -446,5 +446,56 @@ INSTANTIATE_TEST_SUITE_P(
                   "zeltolink: --char-delay takes milliseconds from 0 to 1000, not -1\n"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
+// Whether this test may hide the machine's serial ports from a program:
+// as root, in a mount namespace of its own, with the tty class emptied.
+bool CanHidePorts()
+{
+    static const bool can =
+        std::system("unshare -m sh -c 'mount -t tmpfs none /sys/class/tty' >/dev/null 2>&1") == 0;
+    return can;
+}
+
+// Runs the command that follows with the serial ports hidden.
+const std::string HidingPorts = "unshare -m sh -c 'mount -t tmpfs none /sys/class/tty && exec \"$0\" \"$@\"' ";
+
+TEST_F(ZeltolinkTest, UsageErrorsWithoutAPortStayUsageErrors)
+{
+    // With no port named, a bad argument is a usage error however many
+    // ports there are: run with the machine's own and, where they can be
+    // hidden, with none (no port found is a failure of its own, status 1).
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"send", "--baud", "fast", "p.bin"}, "zeltolink: --baud takes a rate from 50 to 115200, not fast\n"},
+        {{"send", "--go", "$12G4", "p.bin"}, "Not a valid number, hex or decimal expected\n"},
+        {{"send", "--char-delay", "-1", "p.bin"}, "zeltolink: --char-delay takes milliseconds from 0 to 1000, not -1\n"},
+        {{"receive", "--from", "300", "--to", "200", "o.bin"}, "zeltolink: --from must not lie above --to\n"},
+        {{"receive", "--from", "0", "--to", "$10000", "o.bin"}, "Number out of range, maximum 65535\n"},
+    };
+    std::vector<std::string> hiding = {""};
+    if (CanHidePorts())
+        hiding.push_back(HidingPorts);
+    for (const std::string& prefix : hiding) {
+        for (const auto& c : cases) {
+            std::string command = prefix + "'" + std::string(ZELTOLINK_PATH) + "'";
+            for (const std::string& argument : c.arguments)
+                command += " '" + argument + "'";
+            command += " >/dev/null 2>'" + folder.Path("err") + "'";
+            const int status = std::system(command.c_str());
+            EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << command;
+            const std::string err = test::ReadFile(folder.Path("err"));
+            EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.message) << command;
+        }
+    }
+    if (CanHidePorts()) {
+        // The ports were hidden indeed.
+        const int status =
+            std::system((HidingPorts + "'" + ZELTOLINK_PATH + "' ports >'" + folder.Path("ports") + "'").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+        EXPECT_EQ(test::ReadFile(folder.Path("ports")), "No serial ports found\n");
+    }
+}
+
 }  // namespace
 }  // namespace zelto
