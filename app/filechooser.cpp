@@ -1,6 +1,6 @@
 #include "filechooser.h"
 
-#include <QAbstractFileIconProvider>
+#include <QFileIconProvider>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -12,9 +12,11 @@ namespace {
 // Icons and type names from the file's name alone. Qt's own provider reads
 // a file to tell its type, and a file such as /proc/kmsg keeps such a read
 // waiting for ever, with the window frozen behind the dialog.
-class NameOnlyIconProvider : public QAbstractFileIconProvider {
+// The plain icons come from the style, so that the dialog never has to
+// scale an empty picture.
+class NameOnlyIconProvider : public QFileIconProvider {
 public:
-    using QAbstractFileIconProvider::icon;
+    using QFileIconProvider::icon;
 
     QIcon icon(const QFileInfo& info) const override
     {
@@ -27,7 +29,7 @@ public:
     QString type(const QFileInfo& info) const override
     {
         if (info.isDir())
-            return QAbstractFileIconProvider::type(info);
+            return QFileIconProvider::type(info);
         const QMimeType mimeType = MimeTypeOf(info);
         return mimeType.comment().isEmpty() ? mimeType.name() : mimeType.comment();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractFileIconProvider>
+#include <QFileIconProvider>
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
@@ -30,7 +30,7 @@ public:
     const QString& LastChosen() const { return lastChosen_; }
 
 private:
-    std::unique_ptr<QAbstractFileIconProvider> iconProvider_;
+    std::unique_ptr<QFileIconProvider> iconProvider_;
     QFileDialog* dialog_;
     QString lastChosen_;
 };

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -85,6 +86,8 @@ void TfzeltoTest::init()
     savedCurrentPath_ = QDir::currentPath();
     QVERIFY(QDir::setCurrent(Path(QStringLiteral("start"))));
     stampBefore_ = CurrentLogTimeStamp();
+    // The file dialogs once scaled empty icons at every start.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^QPixmap")));
     window_ = std::make_unique<Tfzelto>();
     window_->show();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
