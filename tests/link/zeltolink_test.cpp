@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <ostream>
@@ -374,11 +375,19 @@ TEST_F(ZeltolinkTest, APortThatDisappearsMidSendEndsIt)
     Kim1Board board;
     const std::string file = Image(240);
     Result result{};
-    std::thread send([&] { result = Run({"send", "--port", board.PortName(), file}); });
-    while (board.ReceivedCount() < 200)
+    std::atomic<bool> ended{false};
+    std::thread send([&] {
+        result = Run({"send", "--port", board.PortName(), file});
+        ended = true;
+    });
+    // Mid-send, unless zeltolink ends or stalls before that.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (board.ReceivedCount() < 200 && !ended && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::size_t received = board.ReceivedCount();
     board.Disconnect();
     send.join();
+    ASSERT_GE(received, 200u) << "zeltolink ended or stalled first, status " << result.status << ": " << result.err;
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.rfind("lost the connection to the board on " + board.PortName(), 0), 0u) << result.err;
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
