@@ -308,7 +308,9 @@ void BoardMenuTest::eventsAreHandledWhileASendRuns()
 
 void BoardMenuTest::silentBoardIsReported()
 {
-    board_ = std::make_unique<Kim1Board>(Kim1BoardOptions{{}, true, {}});
+    Kim1BoardOptions options;
+    options.silent = true;
+    board_ = std::make_unique<Kim1Board>(options);
     WriteBytes(Path("prog.bin"), Image(10, 6));
     OpenInput(Path("prog.bin"));
     MessageSeen seen;

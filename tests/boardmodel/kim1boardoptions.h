@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <set>
 #include <vector>
 
 namespace zelto::test {
@@ -19,6 +21,9 @@ struct Kim1BoardOptions {
     // The CPU's sampling gets the bit wrong (bits 0 to 6) while the line
     // and its echo stay right: only what the board then does shows it.
     std::vector<Flip> misreads;
+    // Cells that keep nothing the monitor writes to them, as ROM or a
+    // missing chip.
+    std::set<std::uint16_t> readOnly;
 };
 
 }  // namespace zelto::test

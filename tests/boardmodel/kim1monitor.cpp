@@ -227,7 +227,7 @@ void Kim1Monitor::Command(std::uint8_t value, double returnUs)
         Print(CellDisplay(), busyUs);
         break;
     case '.':
-        memory_[openCell_] = Low(input16_);
+        Store(openCell_, Low(input16_));
         ++openCell_;
         Print(CellDisplay(), busyUs);
         break;
@@ -246,6 +246,7 @@ void Kim1Monitor::Command(std::uint8_t value, double returnUs)
         mode_ = Mode::Running;
         break;
     case 'L':
+        Event(MonitorEvent::Kind::Load, returnUs, openCell_);
         mode_ = Mode::Loading;
         field_ = Field::Seek;
         readyUs_ = busyUs;
@@ -312,7 +313,7 @@ void Kim1Monitor::Load(std::uint8_t value, double returnUs)
     case Field::Data:
         // Stored at once, before the checksum; a non-digit leaves the index
         // register at $FF.
-        memory_[static_cast<std::uint16_t>(openCell_ + (digit ? 0 : 0xFF))] = byte;
+        Store(static_cast<std::uint16_t>(openCell_ + (digit ? 0 : 0xFF)), byte);
         ++openCell_;
         sum_ = static_cast<std::uint16_t>(sum_ + byte);
         if (--count_ == 0)
@@ -372,6 +373,12 @@ void Kim1Monitor::DumpNextRecord()
     AppendHex4(text, sum);
     ++dumpRecords_;
     Print(text, readyUs_);
+}
+
+void Kim1Monitor::Store(std::uint16_t address, std::uint8_t byte)
+{
+    if (!options_.readOnly.contains(address))
+        memory_[address] = byte;
 }
 
 std::string Kim1Monitor::CellDisplay() const
@@ -461,10 +468,10 @@ void Kim1Monitor::DecodeHostLine(double knownUs)
 
 void Kim1Monitor::Settle(double doneUs)
 {
-    while (settled_ < received_.size() && received_[settled_].endUs <= doneUs) {
-        const Received& character = received_[settled_++];
+    for (; settled_ < received_.size() && received_[settled_].endUs <= doneUs; ++settled_) {
+        const Received& character = received_[settled_];
         if (character.reads != 1 || !character.right)
-            ++misreads_;
+            misread_.push_back(settled_);
     }
 }
 

@@ -36,7 +36,7 @@ struct CpuRead {
 };
 
 struct MonitorEvent {
-    enum class Kind { Prompt, Err, LoadEnd, Go, DumpEnd };
+    enum class Kind { Prompt, Load, Err, LoadEnd, Go, DumpEnd };
     Kind kind;
     double us = 0;                       // when the board decided it
     std::uint16_t address = 0;           // the open cell then (G: where it runs)
@@ -45,6 +45,9 @@ struct MonitorEvent {
 class Kim1Monitor {
 public:
     explicit Kim1Monitor(Kim1BoardOptions options = {});
+
+    // The options from the next character on.
+    void SetOptions(Kim1BoardOptions options) { options_ = std::move(options); }
 
     // The framing the host's port uses from now on, for what it sends and
     // for what it decodes.
@@ -72,7 +75,9 @@ public:
     // Received characters the CPU read wrongly or missed (also every one
     // while it prints, runs a program or is switched off), among those it
     // is done with; a misread it was told to make is no fault of the pace.
-    std::size_t MisreadCount() const { return misreads_; }
+    std::size_t MisreadCount() const { return misread_.size(); }
+    // Those characters, by their index among the received ones.
+    const std::vector<std::size_t>& MisreadCharacters() const { return misread_; }
     std::size_t ErrCount() const { return errCount_; }
     std::optional<std::uint16_t> StartedAt() const { return startedAt_; }
     // The bit time measured from the first character, once there was one.
@@ -83,6 +88,7 @@ public:
 
     std::uint8_t Peek(std::uint16_t address) const { return memory_[address]; }
     void Poke(std::uint16_t address, std::uint8_t byte) { memory_[address] = byte; }
+    std::array<std::uint8_t, 65536>& Memory() { return memory_; }
 
 private:
     enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running };
@@ -110,6 +116,8 @@ private:
     std::string CellDisplay() const;
     void Event(MonitorEvent::Kind kind, double us, std::uint16_t address);
     void RecordRead(double edgeUs, std::uint8_t value, bool measured);
+    // A write by the monitor's code, which read-only cells ignore.
+    void Store(std::uint16_t address, std::uint8_t byte);
 
     void DecodeHostLine(double knownUs);
     bool LineLevel(double us) const { return input_.Level(us) && output_.Level(us); }
@@ -137,7 +145,7 @@ private:
     double cpuSeenUs_ = 0;             // the CPU is done with the line before this
     double decodeFromUs_ = 0;
     std::size_t settled_ = 0;
-    std::size_t misreads_ = 0;
+    std::vector<std::size_t> misread_;
     std::size_t errCount_ = 0;
     std::optional<std::uint16_t> startedAt_;
 

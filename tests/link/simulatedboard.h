@@ -1,10 +1,14 @@
 #pragma once
 
+#include "kim1monitor.h"
 #include "serialline.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,11 +16,36 @@
 
 namespace zelto::test {
 
-// A KIM-1 monitor on a simulated line, in simulated time: the dialogue's
-// tests run in microseconds of real time. It keeps the board's timing
-// where the dialogue depends on it (frames, the echo, the monitor's work
-// between characters, printing) and notes every character that came too
-// early or while it printed.
+// The board's memory as the KIM-1 model holds it, used like the array it is.
+class BoardMemory {
+public:
+    using Cells = std::array<std::uint8_t, 0x10000>;
+    using value_type = Cells::value_type;
+    using iterator = Cells::iterator;
+    using const_iterator = Cells::const_iterator;
+
+    explicit BoardMemory(Cells& cells) : cells_(&cells) {}
+
+    std::uint8_t& operator[](std::size_t address) { return (*cells_)[address]; }
+    const std::uint8_t& operator[](std::size_t address) const { return (*cells_)[address]; }
+    std::size_t size() const { return cells_->size(); }
+    iterator begin() { return cells_->begin(); }
+    iterator end() { return cells_->end(); }
+    const_iterator begin() const { return cells_->begin(); }
+    const_iterator end() const { return cells_->end(); }
+    operator Cells() const { return *cells_; }
+
+    friend bool operator==(const BoardMemory& memory, const Cells& cells) { return *memory.cells_ == cells; }
+
+private:
+    Cells* cells_;
+};
+
+// The KIM-1 model on a simulated line, in simulated time: the dialogue's
+// tests run in microseconds of real time. The host's characters go onto the
+// line in the port's framing and the echo and the board's output come back
+// when their frames end; the model tells which characters its CPU misread
+// or missed because they came too early or while it printed.
 class SimulatedBoard : public link::SerialLine {
 public:
     explicit SimulatedBoard(int baud = 9600);
@@ -26,10 +55,15 @@ public:
     std::optional<std::uint8_t> Read(link::Micros deadline) override;
     void WaitUntil(link::Micros time) override;
 
-    std::array<std::uint8_t, 0x10000> memory{};
+private:
+    // Moved with the board, so that memory stays the model's.
+    std::unique_ptr<Kim1Monitor> monitor_;
+
+public:
+    BoardMemory memory;
     // Characters, counted from 0 over the whole run, that noise changes on
     // the line (the echo shows it) or that the board misreads (the echo
-    // does not show it): the bit given is flipped.
+    // does not show it): the bits given are flipped.
     std::map<int, std::uint8_t> noise;
     std::map<int, std::uint8_t> misreads;
     // Cells that keep nothing written to them.
@@ -39,6 +73,7 @@ public:
     // The port fails at this character.
     std::optional<int> lostAt;
 
+    // The characters the board's CPU misread or missed.
     std::vector<std::string> violations;
     std::string received;  // every character as the board read it
     std::optional<std::uint16_t> startedAt;
@@ -46,30 +81,16 @@ public:
     int errs = 0;
 
 private:
-    void Take(std::uint8_t c, link::Micros getchReturn);
-    void TakeCommand(std::uint8_t c);
-    void TakeTapeCharacter(std::uint8_t c);
-    void Print(const std::string& text);
-    void PrintCell();
-    void Dump();
-    void Store(std::uint16_t address, std::uint8_t byte);
+    Kim1BoardOptions Options() const;
+    // Runs the model up to the moment; the host sends nothing before it.
+    void Advance(double us);
 
-    double bitUs_;
     link::Micros now_{0};
-    link::Micros hostLineFree_{0};
-    link::Micros cpuReady_{0};
-    link::Micros printFrom_{0};
-    link::Micros printingUntil_{0};
-    std::multimap<link::Micros, std::uint8_t> toHost_;
-    int written_ = 0;
-
-    enum class Mode { Unmeasured, Command, Load, Running } mode_ = Mode::Unmeasured;
-    std::uint16_t input_ = 0;
-    std::uint16_t open_ = 0;
-    // The record being loaded: its digits so far, after the ';'.
-    std::optional<std::string> record_;
-    std::uint16_t recordAddress_ = 0;
-    int recordCount_ = 0;
+    double advancedUs_ = 0;
+    std::string sent_;
+    std::deque<LineByte> toHost_;
+    std::size_t readsSeen_ = 0;
+    std::size_t misreadsSeen_ = 0;
 };
 
 }  // namespace zelto::test
