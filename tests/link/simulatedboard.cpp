@@ -39,7 +39,30 @@ void AddFlips(std::vector<Kim1BoardOptions::Flip>& flips, const std::map<int, st
 
 std::string Shown(std::uint8_t byte)
 {
-    return "$" + Hex2(byte);
+    std::string text = "$";
+    text += Hex2(byte);
+    return text;
+}
+
+// What the CPU made of a character it misread or missed. Appended piece by
+// piece: GCC 12 at -O3 takes "text" + a temporary for an overlapping copy.
+std::string MisreadText(std::size_t character, std::uint8_t sent, const std::vector<CpuRead>& reads)
+{
+    std::string text = "character ";
+    text += std::to_string(character);
+    text += " (";
+    text += Shown(sent);
+    text += ")";
+    std::string readAs;
+    for (const CpuRead& read : reads) {
+        if (read.character == character) {
+            readAs += ' ';
+            readAs += Shown(read.value);
+        }
+    }
+    text += readAs.empty() ? " was not read" : " was read as";
+    text += readAs;
+    return text;
 }
 
 }  // namespace
@@ -117,13 +140,7 @@ void SimulatedBoard::Advance(double us)
     const std::vector<std::size_t>& misread = monitor_->MisreadCharacters();
     for (; misreadsSeen_ < misread.size(); ++misreadsSeen_) {
         const std::size_t character = misread[misreadsSeen_];
-        std::string what = "character " + std::to_string(character) + " (" + Shown(static_cast<std::uint8_t>(sent_[character])) + ")";
-        std::string readAs;
-        for (const CpuRead& read : reads) {
-            if (read.character == character)
-                readAs += " " + Shown(read.value);
-        }
-        violations.push_back(what + (readAs.empty() ? " was not read" : " was read as" + readAs));
+        violations.push_back(MisreadText(character, static_cast<std::uint8_t>(sent_[character]), reads));
     }
     errs = static_cast<int>(monitor_->ErrCount());
     startedAt = monitor_->StartedAt();
