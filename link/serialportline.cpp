@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <thread>
 
 namespace zelto::link {
@@ -74,24 +75,36 @@ void SerialPortLine::Write(std::uint8_t byte)
 
 std::optional<std::uint8_t> SerialPortLine::Read(Micros deadline)
 {
+    bool lastLook = false;
     while (next_ >= received_.size()) {
         received_ = port_.readAll();
         next_ = 0;
         if (!received_.isEmpty())
             break;
         CheckPort();
-        const Micros left = deadline - Now();
-        if (left <= Micros{0})
-            return std::nullopt;
-        if (waits_ == LineWaits::InEventLoop) {
-            RunEventsUntil(deadline, true);
-            continue;
+        // Qt takes what the system holds only when it waits: once more when
+        // the deadline has passed, so that a deadline of now still sees the
+        // output that has come.
+        if (Now() >= deadline) {
+            if (lastLook)
+                return std::nullopt;
+            lastLook = true;
         }
-        const auto waitMs = static_cast<int>((left.count() + 999) / 1000);
-        if (!port_.waitForReadyRead(waitMs) && port_.error() == QSerialPort::TimeoutError)
-            port_.clearError();
+        WaitForData(deadline);
     }
     return static_cast<std::uint8_t>(received_[next_++]);
+}
+
+void SerialPortLine::WaitForData(Micros deadline)
+{
+    if (waits_ == LineWaits::InEventLoop) {
+        RunEventsUntil(deadline, true);
+        return;
+    }
+    const Micros left = std::max(deadline - Now(), Micros{0});
+    const auto waitMs = static_cast<int>((left.count() + 999) / 1000);
+    if (!port_.waitForReadyRead(waitMs) && port_.error() == QSerialPort::TimeoutError)
+        port_.clearError();
 }
 
 void SerialPortLine::WaitUntil(Micros time)
@@ -109,6 +122,7 @@ void SerialPortLine::WaitUntil(Micros time)
 void SerialPortLine::RunEventsUntil(Micros deadline, bool forData)
 {
     const Micros left = deadline - Now();
+    // Also a deadline that has passed: the events that have come.
     if (left < SpinBelow) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;

@@ -37,6 +37,9 @@ private:
     // Runs the event loop until deadline, or until the port has news when
     // forData.
     void RunEventsUntil(Micros deadline, bool forData);
+    // Until the port has news or deadline has come; when it has passed,
+    // takes what the port holds without waiting.
+    void WaitForData(Micros deadline);
     // Throws LinkFailure when the port has failed or was hung up.
     void CheckPort();
     [[noreturn]] void Lost();

@@ -163,6 +163,19 @@ TEST_F(LinkPortTest, ARequestOutsideTheAddressRangeIsRefused)
     EXPECT_EQ(run.message, "the start and Go addresses must lie within $0000-$FFFF");
 }
 
+TEST(SerialPortLineTest, AReadDueNowSeesOutputThatCameMeanwhile)
+{
+    // The check that the board is printing before a character goes out.
+    for (const link::LineWaits waits : {link::LineWaits::Blocking, link::LineWaits::InEventLoop}) {
+        Kim1Board board;
+        link::SerialPortLine line(board.PortName(), 9600, waits);
+        EXPECT_FALSE(line.Read(line.Now()));
+        line.Write(0x7F);  // echoed at once, then the prompt
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(line.Read(line.Now()), std::optional<std::uint8_t>(0x7F)) << (waits == link::LineWaits::Blocking);
+    }
+}
+
 TEST(SerialPortChoice, TheOnlyPortIsTakenAndSeveralAreNamed)
 {
     EXPECT_EQ(link::OnlySerialPort({{"/dev/ttyUSB0", "FT232R USB UART"}}).port, "/dev/ttyUSB0");
