@@ -68,8 +68,6 @@ void BoardCommands::Run(const Request& request, const QString& title)
 {
     if (link_->IsBusy())
         return;
-    cancelled_ = false;
-    lastLine_.clear();
     // Shown once the link talks to the board: a tape refused before that
     // only shows its message.
     progress_ = new BoardProgressDialog(&window_, title);
@@ -86,7 +84,6 @@ void BoardCommands::Log(const QString& line)
         progress_->ShowStep(line);
         progress_->show();
     }
-    lastLine_ = line;
     reporter_.AppendLog(line.toStdString());
 }
 
@@ -100,19 +97,17 @@ void BoardCommands::ShowProgress(int done, int total)
 
 void BoardCommands::Cancel()
 {
-    cancelled_ = true;
     link_->Cancel();
 }
 
-void BoardCommands::Finish(bool success, const QString& message)
+void BoardCommands::Finish(link::LinkOutcome outcome, const QString& message)
 {
     if (progress_) {
         progress_->hide();
         progress_->deleteLater();
     }
-    // A cancel that the log has told is no failure to show.
-    const bool told = cancelled_ && lastLine_.compare(message, Qt::CaseInsensitive) == 0;
-    if (!success && !told)
+    // A cancel is told by the log; it is no failure to show.
+    if (outcome == link::LinkOutcome::Failed)
         reporter_.ShowMessage(message.toStdString());
 }
 

@@ -12,6 +12,7 @@ namespace zelto {
 
 namespace link {
 class BoardLink;
+enum class LinkOutcome;
 }
 class BoardProgressDialog;
 
@@ -36,7 +37,7 @@ private:
     void Log(const QString& line);
     void ShowProgress(int done, int total);
     void Cancel();
-    void Finish(bool success, const QString& message);
+    void Finish(link::LinkOutcome outcome, const QString& message);
 
     QWidget& window_;
     Reporter& reporter_;
@@ -44,8 +45,6 @@ private:
     ReceiveFromBoardDialog receive_;
     link::BoardLink* link_;
     QPointer<BoardProgressDialog> progress_;
-    bool cancelled_ = false;
-    QString lastLine_;
 };
 
 }  // namespace zelto

@@ -99,8 +99,8 @@ double InEventLoop(const std::string& image, const std::string& file)
     request.verify = false;
     QEventLoop loop;
     bool success = false;
-    QObject::connect(&link, &zelto::link::BoardLink::Finished, [&](bool done, const QString&) {
-        success = done;
+    QObject::connect(&link, &zelto::link::BoardLink::Finished, [&](zelto::link::LinkOutcome outcome, const QString&) {
+        success = outcome == zelto::link::LinkOutcome::Done;
         loop.quit();
     });
     const Clock::time_point start = Clock::now();

@@ -270,15 +270,17 @@ int RunLink(int argc, char** argv, Start start)
                          std::cerr << '\r' << zelto::ProgressBarText(done, total) << std::flush;
                          progressShown = true;
                      }));
-    QObject::connect(&link, &zelto::link::BoardLink::Finished, guarded([&](bool success, const QString& message) {
+    QObject::connect(&link, &zelto::link::BoardLink::Finished, guarded([&](zelto::link::LinkOutcome outcome, const QString& message) {
                          if (ended)
                              return;
                          ended = true;
                          endProgressLine();
                          std::cout.flush();
-                         if (!success)
+                         // A cancel ends with its message too, as a failure.
+                         const bool done = outcome == zelto::link::LinkOutcome::Done;
+                         if (!done)
                              std::cerr << message.toStdString() << std::endl;
-                         status = success ? ExitDone : ExitFailure;
+                         status = done ? ExitDone : ExitFailure;
                          QCoreApplication::quit();
                      }));
     std::signal(SIGINT, OnInterrupt);

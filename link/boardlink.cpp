@@ -24,6 +24,8 @@ public:
 
     void Log(const std::string& line) override
     {
+        if (cancelGranted_)
+            cancelTold_ = true;
         if (!link_)
             return;
         const QString text = QString::fromStdString(line);
@@ -38,11 +40,29 @@ public:
                                   Qt::QueuedConnection);
     }
 
-    bool CancelRequested() override { return *cancel_; }
+    bool CancelRequested() override
+    {
+        if (*cancel_)
+            cancelGranted_ = true;
+        return *cancel_;
+    }
+
+    // How the dialogue that this observer watched ended, given its failure.
+    // Told to stop, a dialogue logs that it was cancelled as its next and
+    // last line; one that fails on its way out says nothing more.
+    LinkOutcome Outcome(const std::optional<std::string>& failure) const
+    {
+        if (!failure)
+            return LinkOutcome::Done;
+        return cancelTold_ ? LinkOutcome::Cancelled : LinkOutcome::Failed;
+    }
 
 private:
     BoardLink* link_;
     std::shared_ptr<std::atomic<bool>> cancel_;
+    // Used only by the dialogue's own thread.
+    bool cancelGranted_ = false;
+    bool cancelTold_ = false;
 };
 
 BoardLink::BoardLink(QObject* parent, LineWaits waits) : QObject(parent), waits_(waits) {}
@@ -102,9 +122,9 @@ void BoardLink::Start(Job job)
                 // Queued, behind the last log line and progress.
                 QMetaObject::invokeMethod(
                     this,
-                    [this, success = !failure, message] {
+                    [this, outcome = observer->Outcome(failure), message] {
                         runningHere_ = false;
-                        emit Finished(success, message);
+                        emit Finished(outcome, message);
                     },
                     Qt::QueuedConnection);
             },
@@ -113,15 +133,15 @@ void BoardLink::Start(Job job)
     }
     worker_ = QThread::create([this, job, observer] {
         const std::optional<std::string> failure = RunJob(job, *observer, waits_);
-        const bool success = !failure;
+        const LinkOutcome outcome = observer->Outcome(failure);
         const QString message = QString::fromStdString(failure.value_or(std::string()));
         QMetaObject::invokeMethod(
             this,
-            [this, success, message] {
+            [this, outcome, message] {
                 worker_->wait();
                 delete worker_;
                 worker_ = nullptr;
-                emit Finished(success, message);
+                emit Finished(outcome, message);
             },
             Qt::QueuedConnection);
     });

@@ -13,6 +13,10 @@ class QThread;
 
 namespace zelto::link {
 
+// How a send or a receive ended. Cancelled: it stopped when asked and its
+// last log line said so; a failure on the way out of a cancel is Failed.
+enum class LinkOutcome { Done, Failed, Cancelled };
+
 // Sends a program to the board or reads its memory back while the event
 // loop of the thread that owns the object runs on. With LineWaits::Blocking
 // the dialogue runs on a thread of its own; with LineWaits::InEventLoop it
@@ -46,8 +50,8 @@ signals:
     void LogLine(const QString& line);
     // Records done of total in the load (or the read-back) in progress.
     void Progress(int done, int total);
-    // The end: success, or the failure's one-line message.
-    void Finished(bool success, const QString& message);
+    // The end: how it ended and, unless Done, its one-line message.
+    void Finished(zelto::link::LinkOutcome outcome, const QString& message);
 
 private:
     class Observer;

@@ -20,9 +20,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <ostream>
 #include <thread>
 
 namespace zelto {
+
+namespace link {
+
+// Found by the test framework beside the type, for readable failures.
+void PrintTo(LinkOutcome outcome, std::ostream* out)
+{
+    *out << (outcome == LinkOutcome::Done ? "Done" : outcome == LinkOutcome::Failed ? "Failed" : "Cancelled");
+}
+
+}  // namespace link
+
 namespace {
 
 using test::Kim1Board;
@@ -31,11 +44,20 @@ using test::Kim1Board;
 struct LinkRun {
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> progress;
-    std::optional<bool> success;
+    std::optional<link::LinkOutcome> outcome;
     std::string message;
 
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
 };
+
+// Cancels when the progress reaches that many records.
+std::function<void(link::BoardLink&, int)> CancelAt(int records)
+{
+    return [records](link::BoardLink& boardLink, int done) {
+        if (done == records)
+            boardLink.Cancel();
+    };
+}
 
 class LinkPortTest : public ::testing::Test {
 protected:
@@ -49,9 +71,10 @@ protected:
         return request;
     }
 
-    // Starts a send and runs the event loop until it finishes; cancelAt
-    // cancels when the progress reaches that many records.
-    LinkRun Send(const link::SendRequest& request, std::optional<int> cancelAt = std::nullopt,
+    // Starts a send and runs the event loop until it finishes; atProgress
+    // is called at each count of records done.
+    using ProgressStep = std::function<void(link::BoardLink&, int done)>;
+    LinkRun Send(const link::SendRequest& request, const ProgressStep& atProgress = {},
                  link::LineWaits waits = link::LineWaits::Blocking)
     {
         LinkRun run;
@@ -60,11 +83,11 @@ protected:
         QObject::connect(&boardLink, &link::BoardLink::LogLine, [&](const QString& line) { run.log.push_back(line.toStdString()); });
         QObject::connect(&boardLink, &link::BoardLink::Progress, [&](int done, int total) {
             run.progress.emplace_back(done, total);
-            if (cancelAt && done == *cancelAt)
-                boardLink.Cancel();
+            if (atProgress)
+                atProgress(boardLink, done);
         });
-        QObject::connect(&boardLink, &link::BoardLink::Finished, [&](bool success, const QString& message) {
-            run.success = success;
+        QObject::connect(&boardLink, &link::BoardLink::Finished, [&](link::LinkOutcome outcome, const QString& message) {
+            run.outcome = outcome;
             run.message = message.toStdString();
             loop.quit();
         });
@@ -93,8 +116,8 @@ TEST_F(LinkPortTest, ASendReportsItsProgressAndFinishesOnItsThreadOrInTheEventLo
         Kim1Board board;
         link::SendRequest request = Request(board, 120);
         request.verify = waits == link::LineWaits::InEventLoop;
-        const LinkRun run = Send(request, std::nullopt, waits);
-        ASSERT_EQ(run.success, true) << run.message;
+        const LinkRun run = Send(request, {}, waits);
+        ASSERT_EQ(run.outcome, link::LinkOutcome::Done) << run.message;
         EXPECT_EQ(run.message, "");
         EXPECT_EQ(run.progress.front(), std::make_pair(0, 5));
         EXPECT_EQ(run.progress.back(), std::make_pair(5, 5));
@@ -109,8 +132,8 @@ TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
 {
     Kim1Board board;
     const link::SendRequest request = Request(board, 120);
-    const LinkRun cancelled = Send(request, 2);
-    EXPECT_EQ(cancelled.success, false);
+    const LinkRun cancelled = Send(request, CancelAt(2));
+    EXPECT_EQ(cancelled.outcome, link::LinkOutcome::Cancelled);
     // Cancel crosses threads: it may come before record 3 is sent or while
     // it is on its way; a record in progress is finished, the next is not.
     const std::string stopped = cancelled.message.substr(0, std::min<std::size_t>(cancelled.message.size(), 33));
@@ -126,9 +149,30 @@ TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
 
     // The board is back in its command loop: the next send needs no reset.
     const LinkRun again = Send(request);
-    ASSERT_EQ(again.success, true) << again.message;
+    ASSERT_EQ(again.outcome, link::LinkOutcome::Done) << again.message;
     EXPECT_EQ(Memory(board, 0x0200, image.size()), image);
     EXPECT_EQ(board.MisreadCount(), 0u);
+}
+
+TEST_F(LinkPortTest, ACancelThatMeetsALostPortIsAFailureWithItsMessage)
+{
+    // The board cannot be left at its prompt: no cancel to tell, the lost
+    // port to show, on the link's thread and in the event loop alike.
+    for (const link::LineWaits waits : {link::LineWaits::Blocking, link::LineWaits::InEventLoop}) {
+        Kim1Board board;
+        const LinkRun run = Send(
+            Request(board, 240),
+            [&](link::BoardLink& boardLink, int done) {
+                if (done != 2)
+                    return;
+                boardLink.Cancel();
+                board.Disconnect();
+            },
+            waits);
+        EXPECT_EQ(run.outcome, link::LinkOutcome::Failed);
+        EXPECT_EQ(run.message.rfind("lost the connection to the board on " + board.PortName(), 0), 0u) << run.message;
+        EXPECT_FALSE(run.Logged("The" + run.message.substr(3)));
+    }
 }
 
 TEST_F(LinkPortTest, ADamagedTapeOrAnImageTooLargeIsRefusedBeforeThePortIsOpened)
@@ -138,14 +182,14 @@ TEST_F(LinkPortTest, ADamagedTapeOrAnImageTooLargeIsRefusedBeforeThePortIsOpened
     request.file = folder.Path("empty.pap");
     test::WriteFile(request.file, "");
     const LinkRun run = Send(request);
-    EXPECT_EQ(run.success, false);
+    EXPECT_EQ(run.outcome, link::LinkOutcome::Failed);
     EXPECT_EQ(run.message, "Error reading or invalid character in file " + request.file);
 
     // The window's Board menu shows the same message, from the same link.
     request.file = folder.Path("big.bin");
     test::WriteFile(request.file, test::CountingBytes(0x10001));
     const LinkRun tooLarge = Send(request);
-    EXPECT_EQ(tooLarge.success, false);
+    EXPECT_EQ(tooLarge.outcome, link::LinkOutcome::Failed);
     EXPECT_EQ(tooLarge.message, "the image in " + request.file + " is 65537 bytes, more than the board's 64 KiB of memory");
 }
 
@@ -159,7 +203,7 @@ TEST_F(LinkPortTest, ARequestOutsideTheAddressRangeIsRefused)
     EXPECT_EQ(link::RequestProblem(receive), "the range to receive must run up from its start within $0000-$FFFF");
     EXPECT_EQ(link::RequestProblem(send), "the start and Go addresses must lie within $0000-$FFFF");
     const LinkRun run = Send(send);
-    EXPECT_EQ(run.success, false);
+    EXPECT_EQ(run.outcome, link::LinkOutcome::Failed);
     EXPECT_EQ(run.message, "the start and Go addresses must lie within $0000-$FFFF");
 }
 
