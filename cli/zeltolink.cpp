@@ -231,30 +231,33 @@ int RunLink(int argc, char** argv, Start start)
             std::cerr << '\n';
         progressShown = false;
     };
-    // No exception may cross the Qt code that calls the handlers: one that
-    // fails ends the run with its message. Cancelled, a load in progress
-    // still leaves the board at its prompt while the link is destroyed.
+    // The end, with the message if any; once only.
     bool ended = false;
-    const auto endWith = [&](const std::string& message) {
+    const auto endWith = [&](int endStatus, const std::string& message) {
         if (ended)
             return;
         ended = true;
         endProgressLine();
         std::cout.flush();
-        std::cerr << message << std::endl;
-        status = ExitFailure;
-        link.Cancel();
+        if (!message.empty())
+            std::cerr << message << std::endl;
+        status = endStatus;
         QCoreApplication::quit();
     };
+    // No exception may cross the Qt code that calls the handlers: one that
+    // fails ends the run with its message. Cancelled, a load in progress
+    // still leaves the board at its prompt while the link is destroyed.
     const auto guarded = [&](auto handler) {
-        return [&endWith, handler](const auto&... arguments) {
+        return [&endWith, &link, handler](const auto&... arguments) {
             try {
                 handler(arguments...);
+                return;
             } catch (const std::exception& error) {
-                endWith(error.what());
+                endWith(ExitFailure, error.what());
             } catch (...) {
-                endWith("zeltolink: unexpected failure");
+                endWith(ExitFailure, "zeltolink: unexpected failure");
             }
+            link.Cancel();
         };
     };
     QObject::connect(&link, &zelto::link::BoardLink::LogLine, guarded([&](const QString& line) {
@@ -270,18 +273,13 @@ int RunLink(int argc, char** argv, Start start)
                          std::cerr << '\r' << zelto::ProgressBarText(done, total) << std::flush;
                          progressShown = true;
                      }));
-    QObject::connect(&link, &zelto::link::BoardLink::Finished, guarded([&](zelto::link::LinkOutcome outcome, const QString& message) {
-                         if (ended)
-                             return;
-                         ended = true;
-                         endProgressLine();
-                         std::cout.flush();
+    QObject::connect(&link, &zelto::link::BoardLink::Finished,
+                     guarded([&](zelto::link::LinkOutcome outcome, const QString& message) {
                          // A cancel ends with its message too, as a failure.
-                         const bool done = outcome == zelto::link::LinkOutcome::Done;
-                         if (!done)
-                             std::cerr << message.toStdString() << std::endl;
-                         status = done ? ExitDone : ExitFailure;
-                         QCoreApplication::quit();
+                         if (outcome == zelto::link::LinkOutcome::Done)
+                             endWith(ExitDone, "");
+                         else
+                             endWith(ExitFailure, message.toStdString());
                      }));
     std::signal(SIGINT, OnInterrupt);
     QTimer interruptWatch;
