@@ -77,6 +77,18 @@ protected:
     LinkRun Send(const link::SendRequest& request, const ProgressStep& atProgress = {},
                  link::LineWaits waits = link::LineWaits::Blocking)
     {
+        return Run([&](link::BoardLink& boardLink) { return boardLink.StartSend(request); }, atProgress, waits);
+    }
+
+    LinkRun Receive(const link::ReceiveRequest& request, const ProgressStep& atProgress)
+    {
+        return Run([&](link::BoardLink& boardLink) { return boardLink.StartReceive(request); }, atProgress,
+                   link::LineWaits::Blocking);
+    }
+
+    template <typename Start>
+    LinkRun Run(const Start& start, const ProgressStep& atProgress, link::LineWaits waits)
+    {
         LinkRun run;
         link::BoardLink boardLink(nullptr, waits);
         QEventLoop loop;
@@ -92,9 +104,9 @@ protected:
             loop.quit();
         });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        EXPECT_TRUE(boardLink.StartSend(request));
+        EXPECT_TRUE(start(boardLink));
         EXPECT_TRUE(boardLink.IsBusy());
-        EXPECT_FALSE(boardLink.StartSend(request)) << "one run at a time";
+        EXPECT_FALSE(start(boardLink)) << "one run at a time";
         loop.exec();
         EXPECT_FALSE(boardLink.IsBusy());
         return run;
@@ -173,6 +185,23 @@ TEST_F(LinkPortTest, ACancelThatMeetsALostPortIsAFailureWithItsMessage)
         EXPECT_EQ(run.message.rfind("lost the connection to the board on " + board.PortName(), 0), 0u) << run.message;
         EXPECT_FALSE(run.Logged("The" + run.message.substr(3)));
     }
+}
+
+TEST_F(LinkPortTest, CancelStopsAReceiveAfterThePartInProgressAndPutsTheEndAddressBack)
+{
+    Kim1Board board;
+    board.SetMemory(0x17F7, {0x34, 0x12});
+    // 128 records, dumped 42 at a time.
+    const link::ReceiveRequest request{board.PortName(), 9600, 0x0200, 0x0DFF, folder.Path("memory.bin")};
+    const LinkRun run = Receive(request, CancelAt(10));
+    EXPECT_EQ(run.outcome, link::LinkOutcome::Cancelled);
+    EXPECT_EQ(run.message, "the receive was cancelled");
+    EXPECT_TRUE(run.Logged("The receive was cancelled"));
+    EXPECT_FALSE(test::FileExists(request.output));
+    ASSERT_FALSE(run.progress.empty());
+    EXPECT_LE(run.progress.back().first, 42);
+    EXPECT_EQ(board.Memory(0x17F7, 2), std::vector<std::uint8_t>({0x34, 0x12}));
+    EXPECT_EQ(board.MisreadCount(), 0u);
 }
 
 TEST_F(LinkPortTest, ADamagedTapeOrAnImageTooLargeIsRefusedBeforeThePortIsOpened)
