@@ -174,6 +174,9 @@ bool BoardLink::StartReceive(const ReceiveRequest& request)
     Start([request](LinkObserver& observer, LineWaits waits) -> std::optional<std::string> {
         if (std::optional<std::string> problem = RequestProblem(request))
             return problem;
+        // Known before the board is woken, not after the whole dump.
+        if (std::optional<std::string> problem = OutputCreateProblem(request.output))
+            return problem;
         SerialPortLine line(request.port, request.baud, waits);
         return ReceiveMemory(line, request, observer);
     });

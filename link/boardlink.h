@@ -35,7 +35,8 @@ public:
     bool IsBusy() const { return worker_ != nullptr || runningHere_; }
 
     // Each returns false, starting nothing, while a send or a receive runs.
-    // A damaged tape is refused before the port is opened.
+    // A damaged tape, or an output that cannot be created, is refused
+    // before the port is opened.
     bool StartSend(const SendRequest& request);
     bool StartReceive(const ReceiveRequest& request);
 

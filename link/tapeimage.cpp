@@ -9,6 +9,8 @@
 #include "selectioncommands.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 
 namespace zelto::link {
@@ -181,6 +183,28 @@ std::optional<std::vector<std::uint8_t>> ReadDump(const std::string& dump, std::
         return std::nullopt;
     }
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+}
+
+std::optional<std::string> OutputCreateProblem(const std::string& output)
+{
+    namespace fs = std::filesystem;
+    const fs::path path(std::u8string(output.begin(), output.end()));
+    std::error_code ignored;
+    int errorNumber = 0;
+    if (output.empty()) {
+        errorNumber = ENOENT;
+    } else if (!path.has_filename() || fs::is_directory(path, ignored)) {
+        errorNumber = EISDIR;
+    } else {
+        const fs::file_status folder = fs::status(path.has_parent_path() ? path.parent_path() : fs::path("."), ignored);
+        if (!fs::exists(folder))
+            errorNumber = ENOENT;
+        else if (!fs::is_directory(folder))
+            errorNumber = ENOTDIR;
+    }
+    if (errorNumber == 0)
+        return std::nullopt;
+    return TypeTagOf(output) == PaperTape ? OpenFailure(output) : BinaryCreateFailure(output, errorNumber);
 }
 
 bool WriteImage(const std::vector<std::uint8_t>& bytes, std::uint16_t start, const std::string& output,

@@ -52,6 +52,13 @@ std::optional<TapeImage> ReadPreparedTape(const std::string& tape, const std::st
 // dump does not start at from.
 std::optional<std::vector<std::uint8_t>> ReadDump(const std::string& dump, std::uint16_t from, Reporter& reporter);
 
+// Why output could not be created where it is named (its folder is
+// missing or it names a folder), in the message the engine gives for
+// output's kind; nothing when it may be. Decided from the name alone, so
+// that a receive fails before the dump and an existing output stays as it
+// is until the bytes are there.
+std::optional<std::string> OutputCreateProblem(const std::string& output);
+
 // bytes as output: a .pap output as a tape at start, any other as a binary
 // image. Returns false when the engine refused (its message reported).
 bool WriteImage(const std::vector<std::uint8_t>& bytes, std::uint16_t start, const std::string& output,

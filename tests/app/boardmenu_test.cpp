@@ -1,7 +1,8 @@
 // The Board menu driven as a user would, against the board model on a
 // pseudo-terminal: send an image and a tape, receive to both kinds of file,
-// cancel, a silent board, a damaged tape, a board that goes away, and the
-// window's event loop going on while a send runs.
+// an output that cannot be created, cancel, a silent board, a damaged tape,
+// a board that goes away, and the window's event loop going on while a
+// send runs.
 
 #include "boardsteps.h"
 #include "kim1board.h"
@@ -14,6 +15,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -84,6 +86,7 @@ private slots:
     void sendsATapeAndStartsItAtGo();
     void receivesToBothKindsOfFile_data();
     void receivesToBothKindsOfFile();
+    void anOutputThatCannotBeCreatedWakesNoBoard();
     void cancelLeavesTheBoardAtItsPrompt();
     void eventsAreHandledWhileASendRuns();
     void silentBoardIsReported();
@@ -234,6 +237,21 @@ void BoardMenuTest::receivesToBothKindsOfFile()
     } else {
         QCOMPARE(ReadBytes(Path(output)), memory);
     }
+}
+
+void BoardMenuTest::anOutputThatCannotBeCreatedWakesNoBoard()
+{
+    board_->SetMemory(0x0200, Bytes(Image(4, 9)));
+    MessageSeen seen;
+    // Refused before the board is woken: no progress to show.
+    ModalScript script({AnswerBoardDialog(Receive, {{"cport", Port()}, {"efrom", "$0200"},
+                                                    {"eto", "$0203"}, {"eoutput", Path("nodir/x.bin")}}),
+                        PressOk(&seen)});
+    QVERIFY(RunTransfer("ReceiveFromBoard1", script));
+    QCOMPARE(seen.title, QStringLiteral("Zelto"));
+    QCOMPARE(seen.text, QStringLiteral("Error 2 opening file ") + Path("nodir/x.bin"));
+    QCOMPARE(board_->ReceivedCount(), std::size_t{0});
+    QVERIFY(!QFileInfo::exists(Path("nodir")));
 }
 
 void BoardMenuTest::cancelLeavesTheBoardAtItsPrompt()

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <cstdlib>
@@ -320,6 +321,47 @@ INSTANTIATE_TEST_SUITE_P(Zeltolink, ReceiveTest,
                                            ReceiveCase{"TopBinary", 0xFFB0, 0xFFFF, "top.bin"},
                                            ReceiveCase{"TopTape", 0xFFE0, 0xFFFF, "top.pap"}),
                          [](const ::testing::TestParamInfo<ReceiveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZeltolinkTest, AnOutputThatCannotBeCreatedIsRefusedBeforeTheBoardIsWoken)
+{
+    Kim1Board board;
+    test::WriteFile(folder.Path("plain"), "x");
+    std::filesystem::create_directory(folder.Path("dump.bin"));
+    const struct {
+        std::string output;
+        std::string message;
+    } cases[] = {
+        {folder.Path("nodir/x.bin"), "Error 2 opening file " + folder.Path("nodir/x.bin")},
+        {folder.Path("dump.bin"), "Error 21 opening file " + folder.Path("dump.bin")},
+        {folder.Path("plain/x.bin"), "Error 20 opening file " + folder.Path("plain/x.bin")},
+        {folder.Path("newdir/"), "Error 21 opening file " + folder.Path("newdir/")},
+        {folder.Path("nodir/x.pap"), "Error opening file " + folder.Path("nodir/x.pap")},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run({"receive", "--port", board.PortName(), "--from", "$0200", "--to", "$0203", c.output});
+        EXPECT_EQ(result.status, 1) << c.output;
+        EXPECT_EQ(result.err, c.message + "\n");
+        EXPECT_EQ(result.out, "") << c.output;
+    }
+    EXPECT_EQ(board.ReceivedCount(), 0u);
+    EXPECT_FALSE(test::FileExists(folder.Path("nodir")));
+    EXPECT_FALSE(test::FileExists(folder.Path("newdir")));
+}
+
+TEST_F(ZeltolinkTest, AnExistingOutputStaysAsItWasWhenTheReceiveFails)
+{
+    Kim1BoardOptions options;
+    options.silent = true;
+    Kim1Board board(options);
+    for (const char* name : {"kept.bin", "kept.pap"}) {
+        const std::string output = folder.Path(name);
+        test::WriteFile(output, "as it was");
+        const Result result = Run({"receive", "--port", board.PortName(), "--from", "0", "--to", "10", output});
+        EXPECT_EQ(result.status, 1) << name;
+        EXPECT_EQ(result.err.rfind("no answer from the board on ", 0), 0u) << result.err;
+        EXPECT_EQ(test::ReadFile(output), "as it was") << name;
+    }
+}
 
 TEST_F(ZeltolinkTest, ASilentPortIsNoAnswer)
 {
