@@ -2,6 +2,7 @@
 
 #include "boardlink.h"
 #include "boardprogressdialog.h"
+#include "dialogs.h"
 #include "linkrequest.h"
 #include "selectioncommands.h"
 
@@ -17,9 +18,13 @@ BoardCommands::BoardCommands(QWidget& window, Reporter& reporter)
       receive_(&window),
       link_(new link::BoardLink(this, link::LineWaits::InEventLoop))
 {
-    connect(link_, &link::BoardLink::LogLine, this, &BoardCommands::Log);
-    connect(link_, &link::BoardLink::Progress, this, &BoardCommands::ShowProgress);
-    connect(link_, &link::BoardLink::Finished, this, &BoardCommands::Finish);
+    connect(link_, &link::BoardLink::LogLine, this,
+            [this](const QString& line) { RunHandler([&] { Log(line); }); });
+    connect(link_, &link::BoardLink::Progress, this,
+            [this](int done, int total) { RunHandler([&] { ShowProgress(done, total); }); });
+    connect(link_, &link::BoardLink::Finished, this, [this](link::LinkOutcome outcome, const QString& message) {
+        RunHandler([&] { Finish(outcome, message); });
+    });
 }
 
 BoardCommands::~BoardCommands() = default;
@@ -71,7 +76,7 @@ void BoardCommands::Run(const Request& request, const QString& title)
     // Shown once the link talks to the board: a tape refused before that
     // only shows its message.
     progress_ = new BoardProgressDialog(&window_, title);
-    connect(progress_, &BoardProgressDialog::CancelRequested, this, &BoardCommands::Cancel);
+    connect(progress_, &BoardProgressDialog::CancelRequested, this, [this] { RunHandler([this] { Cancel(); }); });
     if constexpr (std::is_same_v<Request, link::SendRequest>)
         link_->StartSend(request);
     else

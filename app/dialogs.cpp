@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include <cstdlib>
+#include <exception>
 
 namespace zelto {
 
@@ -38,6 +39,15 @@ void ShowUnexpectedFailure(const QString& message)
     box.setEscapeButton(QMessageBox::Ok);
     if (box.exec() == QMessageBox::Abort)
         EndProgramAtOnce();
+}
+
+void RunHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        ShowUnexpectedFailure(QString::fromUtf8(failure.what()));
+    }
 }
 
 void EndProgramAtOnce()

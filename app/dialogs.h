@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // The program's own dialogs, and the end that one of them can bring.
@@ -19,6 +21,11 @@ void ShowMessageBox(QWidget* parent, const QString& text);
 // closing) and Abort. Returns when the user chose OK; Abort ends the
 // program.
 void ShowUnexpectedFailure(const QString& message);
+
+// Runs a handler that Qt's own code called (a signal, an event), showing
+// any failure it throws in the error dialog: Qt is not built to be unwound
+// through.
+void RunHandler(const std::function<void()>& handler);
 
 // Ends the program at once with exit code 0: no further events, no
 // prompts, no clean-up that could fail on the way out.

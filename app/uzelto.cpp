@@ -22,7 +22,6 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include <exception>
 
 static void InitWindowResources()
 {
@@ -155,12 +154,7 @@ void Tfzelto::ConnectCommands()
 
 void Tfzelto::RunCommand(void (Tfzelto::*handler)())
 {
-    // Qt's own code, which called us, is not built to be unwound through.
-    try {
-        (this->*handler)();
-    } catch (const std::exception& failure) {
-        ShowUnexpectedFailure(QString::fromUtf8(failure.what()));
-    }
+    RunHandler([this, handler] { (this->*handler)(); });
 }
 
 void Tfzelto::AppendLog(const std::string& line)
