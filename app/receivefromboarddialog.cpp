@@ -51,6 +51,16 @@ std::optional<ReceiveFromBoardDialog::Choices> ReceiveFromBoardDialog::Ask(const
 
 bool ReceiveFromBoardDialog::FieldsAccepted()
 {
+    // An empty field would read as $0000 and replace the output with a
+    // single byte.
+    if (efrom_->text().trimmed().isEmpty()) {
+        Refuse(*efrom_, QStringLiteral("Please type the address to receive from"));
+        return false;
+    }
+    if (eto_->text().trimmed().isEmpty()) {
+        Refuse(*eto_, QStringLiteral("Please type the last address to receive"));
+        return false;
+    }
     const auto from = ReadAddress(*efrom_);
     if (!from)
         return false;

@@ -209,6 +209,11 @@ void BoardDialogsTest::receiveRefusesABadRange_data()
                                    << "From must not lie above To";
     QTest::newRow("no output") << "$0200" << "$0300" << ""
                                << "Please select an output file";
+    // Not $0000: a range the user never asked for.
+    QTest::newRow("no from") << "" << "$0300" << "a.bin" << "Please type the address to receive from";
+    QTest::newRow("blank from") << " " << "" << "a.bin" << "Please type the address to receive from";
+    QTest::newRow("no to") << "$0200" << "" << "a.bin" << "Please type the last address to receive";
+    QTest::newRow("neither") << "" << "" << "a.bin" << "Please type the address to receive from";
 }
 
 void BoardDialogsTest::receiveRefusesABadRange()
