@@ -24,8 +24,6 @@ public:
 
     void Log(const std::string& line) override
     {
-        if (cancelGranted_)
-            cancelTold_ = true;
         if (!link_)
             return;
         const QString text = QString::fromStdString(line);
@@ -40,29 +38,27 @@ public:
                                   Qt::QueuedConnection);
     }
 
-    bool CancelRequested() override
+    bool CancelRequested() override { return *cancel_; }
+
+    void Cancelled(const std::string& line) override
     {
-        if (*cancel_)
-            cancelGranted_ = true;
-        return *cancel_;
+        cancelled_ = true;
+        Log(line);
     }
 
     // How the dialogue that this observer watched ended, given its failure.
-    // Told to stop, a dialogue logs that it was cancelled as its next and
-    // last line; one that fails on its way out says nothing more.
     LinkOutcome Outcome(const std::optional<std::string>& failure) const
     {
         if (!failure)
             return LinkOutcome::Done;
-        return cancelTold_ ? LinkOutcome::Cancelled : LinkOutcome::Failed;
+        return cancelled_ ? LinkOutcome::Cancelled : LinkOutcome::Failed;
     }
 
 private:
     BoardLink* link_;
     std::shared_ptr<std::atomic<bool>> cancel_;
     // Used only by the dialogue's own thread.
-    bool cancelGranted_ = false;
-    bool cancelTold_ = false;
+    bool cancelled_ = false;
 };
 
 BoardLink::BoardLink(QObject* parent, LineWaits waits) : QObject(parent), waits_(waits) {}

@@ -157,7 +157,7 @@ std::optional<std::string> Run(LinkObserver& observer, Dialogue dialogue)
     } catch (const LinkCancelled& cancelled) {
         std::string line = cancelled.what();
         line[0] = static_cast<char>(line[0] - 'a' + 'A');
-        observer.Log(line);
+        observer.Cancelled(line);
         return cancelled.what();
     } catch (const LinkFailure& failure) {
         return failure.what();
