@@ -7,8 +7,12 @@
 #include "progressbar.h"
 #include "converttexttoint.h"
 #include "decimaladdressnote.h"
+#include "keptmessage.h"
+#include "papertapeformat.h"
+#include "selectioncommands.h"
 #include "serialports.h"
 #include "standardstreams.h"
+#include "tapeimage.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -195,6 +199,18 @@ int ListPorts()
     return ExitDone;
 }
 
+// A tape carries its own addresses, so --start would not move it: the note
+// says so and where the tape loads. A tape that cannot be read gets none;
+// the send refuses it with the reader's message.
+void NoteStartForATape(const std::string& tape)
+{
+    zelto::link::KeptMessage engine;
+    if (const std::optional<zelto::link::TapeImage> prepared =
+            zelto::link::PrepareTape(tape, zelto::link::DefaultLoadAddr, engine))
+        std::cerr << "zeltolink: note: --start is not used for a tape; " << tape << " loads at $"
+                  << zelto::Hex4Text(prepared->start) << '\n';
+}
+
 // The port named, or else the only one present; nothing, with the message
 // on standard error, when there is none or there are several.
 std::optional<std::string> ChosenPort(const std::optional<std::string>& named)
@@ -357,6 +373,8 @@ int Run(int argc, char** argv)
             }
             request.charDelayMs = *delay;
         }
+        if (value("--start") && zelto::TypeTagOf(request.file) == zelto::PaperTape)
+            NoteStartForATape(request.file);
         const std::optional<std::string> port = ChosenPort(value("--port"));
         if (!port)
             return ExitFailure;

@@ -146,6 +146,18 @@ TEST_F(ZeltolinkTest, ShowsItsProgressOnATerminal)
     EXPECT_NE(test::ReadFile(out).find("Loaded $0200-$0263 into the board\n"), std::string::npos);
 }
 
+TEST_F(ZeltolinkTest, StartForATapeGetsANoteOnWhereItLoads)
+{
+    Kim1Board board;
+    const std::string tape = folder.Path("prog.pap");
+    ASSERT_EQ(Zeltoconv({"--start", "$0300", Image(30), tape}), 0);
+    const Result result = Run({"send", "--port", board.PortName(), "--no-verify", "--start", "$0400", tape});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "zeltolink: note: --start is not used for a tape; " + tape + " loads at $0300\n");
+    EXPECT_EQ(Bytes(board.Memory(0x0300, image.size())), image);
+    EXPECT_NE(result.out.find("Loaded $0300-$031D into the board\n"), std::string::npos) << result.out;
+}
+
 TEST_F(ZeltolinkTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
 {
     Kim1BoardOptions options;
