@@ -43,8 +43,8 @@ double BaudOf(speed_t speed)
 
 }  // namespace
 
-Kim1Board::Kim1Board(Kim1BoardOptions options)
-    : origin_(std::chrono::steady_clock::now()), monitor_(std::move(options))
+Kim1Board::Kim1Board(Kim1BoardOptions options, AdapterDelay adapter)
+    : origin_(std::chrono::steady_clock::now()), monitor_(std::move(options)), adapter_(adapter)
 {
     // Close-on-exec: a program started meanwhile (zeltolink in a test) must
     // not hold the master open, or Disconnect would not hang the port up.
@@ -139,10 +139,13 @@ void Kim1Board::Serve()
             while (!hungUp && (got = read(master_, bytes, sizeof bytes)) > 0) {
                 const double readUs = NowUs();
                 for (ssize_t i = 0; i < got; ++i)
-                    monitor_.Receive(readUs, bytes[i]);
+                    monitor_.Receive(adapter_.ToLineUs(readUs), bytes[i]);
             }
-            monitor_.AdvanceTo(NowUs());
-            for (const LineByte& byte : monitor_.TakeLineOutput()) {
+            const double advancedUs = NowUs();
+            monitor_.AdvanceTo(advancedUs);
+            for (const LineByte& byte : monitor_.TakeLineOutput())
+                adapter_.FromLine(byte);
+            for (const LineByte& byte : adapter_.ToHost(advancedUs)) {
                 if (!hungUp)
                     due.push_back(byte);
             }
@@ -169,6 +172,8 @@ void Kim1Board::Serve()
         {
             std::lock_guard lock(mutex_);
             wakeUs = monitor_.NextWakeUs();
+            if (const std::optional<double> sendUs = adapter_.NextSendUs())
+                wakeUs = wakeUs ? std::min(*wakeUs, *sendUs) : *sendUs;
         }
         if (!due.empty() && !writeBlocked)
             wakeUs = wakeUs ? std::min(*wakeUs, due.front().us) : due.front().us;

@@ -2,6 +2,7 @@
 
 #include "kim1boardoptions.h"
 #include "kim1monitor.h"
+#include "usbadapter.h"
 
 #include <atomic>
 #include <chrono>
@@ -24,11 +25,12 @@
 // As on the board, in a load at 9600 baud the next start bit must come at
 // least about 1.26 ms after the one before (8N1 with 0.22 ms idle after each
 // character, 8N2 with 0.12 ms); written back to back, 8N2 loads up to 2400.
+// An adapter delay puts a USB serial adapter between the pty and the line.
 namespace zelto::test {
 
 class Kim1Board {
 public:
-    explicit Kim1Board(Kim1BoardOptions options = {});
+    explicit Kim1Board(Kim1BoardOptions options = {}, AdapterDelay adapter = {});
     Kim1Board(const Kim1Board&) = delete;
     Kim1Board& operator=(const Kim1Board&) = delete;
     ~Kim1Board();  // stops the thread, closes the pty
@@ -68,6 +70,7 @@ private:
     // Brought up to the present by the accessors too, so that what they
     // tell does not wait for the thread.
     mutable Kim1Monitor monitor_;
+    UsbAdapter adapter_;
     std::thread thread_;
 };
 

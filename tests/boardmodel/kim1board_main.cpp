@@ -15,10 +15,12 @@ namespace {
 
 void Usage()
 {
-    std::cerr << "usage: kim1board [--silent] [--flip CHARACTER:BIT]... [--misread CHARACTER:BIT]...\n"
+    std::cerr << "usage: kim1board [--silent] [--latency MS] [--flip CHARACTER:BIT]... [--misread CHARACTER:BIT]...\n"
                  "Serves a KIM-1 model on a pseudo-terminal and prints its port name.\n"
                  "--flip flips that bit of the CHARACTERth character received (0-based), as noise.\n"
-                 "--misread flips it in what the CPU reads only; the echo stays right.\n";
+                 "--misread flips it in what the CPU reads only; the echo stays right.\n"
+                 "--latency puts a USB serial adapter with that latency timer (e.g. 1 or 16) between\n"
+                 "the port and the board: its output comes in packets, what is written waits for a 1 ms frame.\n";
 }
 
 }  // namespace
@@ -26,10 +28,19 @@ void Usage()
 int main(int argc, char** argv)
 {
     zelto::test::Kim1BoardOptions options;
+    zelto::test::AdapterDelay adapter;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--silent") {
             options.silent = true;
+        } else if (argument == "--latency" && i + 1 < argc) {
+            char* end = nullptr;
+            const double ms = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(ms > 0 && ms <= 1000)) {
+                Usage();
+                return 2;
+            }
+            adapter.latencyUs = ms * 1000;
         } else if ((argument == "--flip" || argument == "--misread") && i + 1 < argc) {
             unsigned long character = 0;
             int bit = 0;
@@ -54,7 +65,7 @@ int main(int argc, char** argv)
     sigaddset(&stopping, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
     try {
-        zelto::test::Kim1Board board(options);
+        zelto::test::Kim1Board board(options, adapter);
         std::cout << board.PortName() << std::endl;
         int signal = 0;
         sigwait(&stopping, &signal);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace zelto::test {
 namespace {
@@ -146,10 +148,24 @@ TEST(Kim1Board, LoadsAPacedTapeAndRunsIt)
     EXPECT_EQ(board.StartedAt(), 0x0200);
 }
 
+TEST(Kim1Board, AnAdapterDelayHoldsTheOutputForItsTimer)
+{
+    Kim1Board board({}, AdapterDelay{16000, 0});
+    HostPort port(board.PortName());
+    const auto written = std::chrono::steady_clock::now();
+    port.Write("\x7f");
+    const std::string echo = port.Read(1);
+    // Without the adapter the echo comes after one frame, about 1 ms.
+    EXPECT_GE(std::chrono::steady_clock::now() - written, 16ms);
+    EXPECT_EQ(echo + port.Read(Prompt.size()), "\x7f" + Prompt);
+    EXPECT_EQ(board.MisreadCount(), 0u);
+}
+
 struct BackToBackCase {
     speed_t speed;
     bool twoStopBits;
     bool loads;
+    AdapterDelay adapter;
 };
 
 class Kim1BoardFraming : public testing::TestWithParam<BackToBackCase> {};
@@ -157,7 +173,7 @@ class Kim1BoardFraming : public testing::TestWithParam<BackToBackCase> {};
 TEST_P(Kim1BoardFraming, TheLineRunsAtThePortsFraming)
 {
     // Written at once, the tape goes back to back at the port's framing.
-    Kim1Board board;
+    Kim1Board board({}, GetParam().adapter);
     HostPort port(board.PortName(), GetParam().speed, GetParam().twoStopBits);
     port.Write("\x7f");
     port.Read(1 + Prompt.size());
@@ -178,8 +194,11 @@ TEST_P(Kim1BoardFraming, TheLineRunsAtThePortsFraming)
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, Kim1BoardFraming,
-                         testing::Values(BackToBackCase{B2400, true, true}, BackToBackCase{B2400, false, false},
-                                         BackToBackCase{B9600, true, false}));
+                         testing::Values(BackToBackCase{B2400, true, true, {}}, BackToBackCase{B2400, false, false, {}},
+                                         BackToBackCase{B9600, true, false, {}},
+                                         // What the host writes at once leaves the adapter back to back.
+                                         BackToBackCase{B2400, true, true, {1000, 0}},
+                                         BackToBackCase{B9600, true, false, {16000, 0}}));
 
 TEST(Kim1Board, FollowsAChangeOfBaudRate)
 {
@@ -252,7 +271,9 @@ TEST(Kim1Board, ASilentBoardSendsNothingBack)
     EXPECT_EQ(board.ReceivedCount(), 1u);
 }
 
-TEST(Kim1BoardProgram, ServesABoardUntilItIsStopped)
+class Kim1BoardProgram : public testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(Kim1BoardProgram, ServesABoardUntilItIsStopped)
 {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
@@ -261,9 +282,13 @@ TEST(Kim1BoardProgram, ServesABoardUntilItIsStopped)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     char path[] = KIM1BOARD_PATH;
-    char* arguments[] = {path, nullptr};
+    std::vector<std::string> options = GetParam();
+    std::vector<char*> arguments{path};
+    for (std::string& option : options)
+        arguments.push_back(option.data());
+    arguments.push_back(nullptr);
     pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, path, &actions, nullptr, arguments, environ), 0);
+    ASSERT_EQ(posix_spawn(&child, path, &actions, nullptr, arguments.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
 
@@ -282,6 +307,18 @@ TEST(Kim1BoardProgram, ServesABoardUntilItIsStopped)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, Kim1BoardProgram,
+                         testing::Values(std::vector<std::string>{}, std::vector<std::string>{"--latency", "16"}));
+
+TEST(Kim1BoardProgram, RefusesALatencyThatIsNoTime)
+{
+    for (const char* latency : {"0", "-1", "16x", "nan"}) {
+        const std::string command = std::string("'") + KIM1BOARD_PATH + "' --latency " + latency + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << latency;
+    }
 }
 
 }  // namespace

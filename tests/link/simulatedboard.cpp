@@ -67,7 +67,8 @@ std::string MisreadText(std::size_t character, std::uint8_t sent, const std::vec
 
 }  // namespace
 
-SimulatedBoard::SimulatedBoard(int baud) : monitor_(std::make_unique<Kim1Monitor>()), memory(monitor_->Memory())
+SimulatedBoard::SimulatedBoard(int baud, AdapterDelay adapter)
+    : monitor_(std::make_unique<Kim1Monitor>()), memory(monitor_->Memory()), adapter_(adapter)
 {
     // The port as the dialogue sets it up: 8 data bits, no parity and the
     // rest of its frame in stop bits.
@@ -94,7 +95,7 @@ void SimulatedBoard::Write(std::uint8_t byte)
     sent_ += static_cast<char>(byte);
     // Set now, so that a test may change them between two sends.
     monitor_->SetOptions(Options());
-    monitor_->Receive(UsOf(now_), byte);
+    monitor_->Receive(adapter_.ToLineUs(UsOf(now_)), byte);
     Advance(UsOf(now_));
 }
 
@@ -110,7 +111,9 @@ std::optional<std::uint8_t> SimulatedBoard::Read(Micros deadline)
             now_ = std::max(now_, MicrosOf(byte.us));
             return byte.byte;
         }
-        const std::optional<double> wakeUs = monitor_->NextWakeUs();
+        std::optional<double> wakeUs = monitor_->NextWakeUs();
+        if (const std::optional<double> sendUs = adapter_.NextSendUs())
+            wakeUs = wakeUs ? std::min(*wakeUs, *sendUs) : *sendUs;
         if (!toHost_.empty() || !wakeUs || *wakeUs >= deadlineUs) {
             WaitUntil(deadline);
             if (!toHost_.empty() && toHost_.front().us <= deadlineUs)
@@ -132,6 +135,8 @@ void SimulatedBoard::Advance(double us)
     advancedUs_ = std::max(advancedUs_, us);
     monitor_->AdvanceTo(advancedUs_);
     for (const LineByte& byte : monitor_->TakeLineOutput())
+        adapter_.FromLine(byte);
+    for (const LineByte& byte : adapter_.ToHost(advancedUs_))
         toHost_.push_back(byte);
 
     const std::vector<CpuRead>& reads = monitor_->Reads();

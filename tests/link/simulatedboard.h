@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kim1monitor.h"
+#include "usbadapter.h"
 #include "serialline.h"
 
 #include <array>
@@ -45,10 +46,11 @@ private:
 // tests run in microseconds of real time. The host's characters go onto the
 // line in the port's framing and the echo and the board's output come back
 // when their frames end; the model tells which characters its CPU misread
-// or missed because they came too early or while it printed.
+// or missed because they came too early or while it printed. An adapter
+// delay puts a USB serial adapter between the host and the line.
 class SimulatedBoard : public link::SerialLine {
 public:
-    explicit SimulatedBoard(int baud = 9600);
+    explicit SimulatedBoard(int baud = 9600, AdapterDelay adapter = {});
 
     link::Micros Now() override { return now_; }
     void Write(std::uint8_t byte) override;
@@ -85,6 +87,7 @@ private:
     // Runs the model up to the moment; the host sends nothing before it.
     void Advance(double us);
 
+    UsbAdapter adapter_;
     link::Micros now_{0};
     double advancedUs_ = 0;
     std::string sent_;
