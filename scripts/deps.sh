@@ -8,6 +8,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libsndfile1-dev
     xvfb xauth x11-utils xdotool
     clang libclang-rt-14-dev
     "$@"

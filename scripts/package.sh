@@ -17,6 +17,8 @@ fi
 
 dpkg-deb --field "$deb" Depends | grep -q 'libqt6serialport6' ||
     { echo "package: it does not depend on the serial port library" >&2; exit 1; }
+dpkg-deb --field "$deb" Depends | grep -q 'libsndfile1' ||
+    { echo "package: it does not depend on the audio file library" >&2; exit 1; }
 
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
