@@ -1,0 +1,153 @@
+#include "cassettebits.h"
+
+#include "cassetteformat.h"
+#include "cassetterecords.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelto::tape::cassette {
+
+namespace {
+
+// The comparator flips at this fraction of the recent signal level: far
+// enough from zero for noise between the tones' crossings, close enough for
+// the level to wander.
+constexpr double ThresholdOfLevel = 0.15;
+// Below this (about -100 dB) a signal is digital silence.
+constexpr double SilenceLevel = 1e-5;
+constexpr double EnvelopeSeconds = 1e-3;
+// The level falls back this slowly after a record, so that hiss does not
+// pass for tones at once.
+constexpr double LevelSeconds = 2.0;
+// No crossing for this long: the tone has stopped.
+constexpr double GapSeconds = 3e-3;
+// How fast the tones' half-periods follow the tape.
+constexpr double Adaptation = 1.0 / 16;
+// The range the learnt half-periods stay in: the board's tones at speeds of
+// about 0.75 to 1.3.
+constexpr double SlowestSpeed = 0.75;
+constexpr double FastestSpeed = 1.3;
+constexpr double LeastToneRatio = 1.2;
+
+}  // namespace
+
+ToneReader::ToneReader(int sampleRate, RecordAssembler& records)
+    : secondsPerSample_(1.0 / sampleRate),
+      records_(records),
+      smoothing_(1.0 - std::exp(-1.0 / (EnvelopeSeconds * sampleRate))),
+      levelDecay_(std::exp(-1.0 / (LevelSeconds * sampleRate))),
+      gapSamples_(static_cast<std::int64_t>(GapSeconds * sampleRate)),
+      highHalf_(HighToneHalfPeriod),
+      lowHalf_(LowToneHalfPeriod)
+{
+}
+
+void ToneReader::Sample(float value)
+{
+    envelope_ += (std::fabs(value) - envelope_) * smoothing_;
+    level_ = std::max(envelope_, level_ * levelDecay_);
+    const double threshold = std::max(ThresholdOfLevel * level_, SilenceLevel);
+    if (polarity_ <= 0 && value > threshold) {
+        polarity_ = 1;
+        Crossing(CrossingTime(previous_, value, threshold));
+    } else if (polarity_ >= 0 && value < -threshold) {
+        polarity_ = -1;
+        Crossing(CrossingTime(previous_, value, -threshold));
+    } else if (!lost_ && samples_ - lastCrossingSample_ > gapSamples_) {
+        Lose();
+        records_.SignalLost(lastCrossing_);
+    }
+    previous_ = value;
+    ++samples_;
+}
+
+// Where the line from the last sample to this one passes the threshold.
+double ToneReader::CrossingTime(double previous, double value, double threshold) const
+{
+    const double fraction = value != previous ? std::clamp((threshold - previous) / (value - previous), 0.0, 1.0) : 1.0;
+    return (static_cast<double>(samples_ - 1) + fraction) * secondsPerSample_;
+}
+
+void ToneReader::Crossing(double time)
+{
+    lastCrossingSample_ = samples_;
+    if (lost_)
+        lost_ = false;
+    else
+        Classify(time - lastCrossing_, lastCrossing_);
+    lastCrossing_ = time;
+}
+
+void ToneReader::Classify(double duration, double start)
+{
+    const bool high = duration * duration < highHalf_ * lowHalf_;
+    double& estimate = high ? highHalf_ : lowHalf_;
+    if (duration > 0.6 * estimate && duration < 1.6 * estimate)
+        estimate += (duration - estimate) * Adaptation;
+    highHalf_ = std::clamp(highHalf_, HighToneHalfPeriod / FastestSpeed, HighToneHalfPeriod / SlowestSpeed);
+    lowHalf_ = std::clamp(lowHalf_, LowToneHalfPeriod / FastestSpeed, LowToneHalfPeriod / SlowestSpeed);
+    if (lowHalf_ < LeastToneRatio * highHalf_) {
+        const double middle = std::sqrt(highHalf_ * lowHalf_);
+        highHalf_ = middle / std::sqrt(LeastToneRatio);
+        lowHalf_ = middle * std::sqrt(LeastToneRatio);
+    }
+
+    halves_[static_cast<std::size_t>(halfCount_++)] = {high, duration, start};
+    if (halfCount_ < 3)
+        return;
+    Half middle = halves_[1];
+    if (halves_[0].high == halves_[2].high)
+        middle.high = halves_[0].high;
+    Run(middle);
+    halves_[0] = halves_[1];
+    halves_[1] = halves_[2];
+    halfCount_ = 2;
+}
+
+void ToneReader::Run(const Half& half)
+{
+    if (half.high) {
+        if (lowRun_ > 0.0)
+            CloseBit();
+        if (highRun_ == 0.0)
+            bitStart_ = half.start;
+        highRun_ += half.duration;
+    } else if (highRun_ > 0.0) {
+        // A low tone with no high tone before it began before the signal did.
+        lowRun_ += half.duration;
+    }
+}
+
+void ToneReader::CloseBit()
+{
+    records_.Bit({lowRun_ > highRun_, bitStart_, highRun_, lowRun_, highHalf_});
+    highRun_ = 0.0;
+    lowRun_ = 0.0;
+}
+
+void ToneReader::FlushHalves()
+{
+    if (halfCount_ == 2)
+        Run(halves_[1]);
+    halfCount_ = 0;
+    if (lowRun_ > 0.0)
+        CloseBit();
+    highRun_ = 0.0;
+    lowRun_ = 0.0;
+}
+
+void ToneReader::Lose()
+{
+    FlushHalves();
+    lost_ = true;
+    polarity_ = 0;
+}
+
+void ToneReader::Finish()
+{
+    Lose();
+    records_.Finish(lastCrossing_);
+}
+
+}  // namespace zelto::tape::cassette
