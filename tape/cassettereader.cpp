@@ -3,6 +3,7 @@
 #include "cassettebits.h"
 #include "cassetteformat.h"
 #include "cassetterecords.h"
+#include "cassetteupsampler.h"
 
 #include <cmath>
 #include <numbers>
@@ -19,8 +20,8 @@ namespace {
 // everything well below (DC, hum) and above (hiss) is filtered out first.
 constexpr double HighPassHz = 1000.0;
 constexpr double LowPassHz = 6000.0;
-// At low sample rates the low pass moves below the Nyquist frequency.
-constexpr double LowPassOfRate = 0.4;
+// Below about 13 kHz the Nyquist frequency is the low pass.
+constexpr double LowPassOfRate = 0.45;
 // Of several channels the one with the most power in the band is read; it
 // changes when another has this many times more.
 constexpr double ChannelSwitchRatio = 2.0;
@@ -62,19 +63,22 @@ private:
 struct Channel {
     Channel(int rate)
         : highPass(Biquad::HighPass(HighPassHz, rate)),
-          lowPass(Biquad::LowPass(std::min(LowPassHz, LowPassOfRate * rate), rate))
+          lowPass(Biquad::LowPass(LowPassHz, rate)),
+          lowPassing(LowPassHz < LowPassOfRate * rate)
     {
     }
 
     double Filter(float sample)
     {
-        const double y = lowPass(highPass(sample));
+        const double high = highPass(sample);
+        const double y = lowPassing ? lowPass(high) : high;
         // Keeps subnormal numbers out of the filters' state in long silence.
         return std::fabs(y) < 1e-20 ? 0.0 : y;
     }
 
     Biquad highPass;
     Biquad lowPass;
+    bool lowPassing;
     double power = 0.0;
 };
 
@@ -84,7 +88,8 @@ class CassetteDecoder {
 public:
     CassetteDecoder(int rate, int channels)
         : rate_(rate),
-          tones_(rate, records_),
+          upsampler_(rate),
+          tones_(rate * upsampler_.Factor(), records_),
           channels_(static_cast<std::size_t>(channels), Channel(rate)),
           powerSmoothing_(1.0 - std::exp(-1.0 / (PowerSeconds * rate)))
     {
@@ -94,10 +99,10 @@ public:
     {
         if (channels_.size() == 1) {
             for (std::size_t i = 0; i < frames; ++i)
-                tones_.Sample(static_cast<float>(channels_[0].Filter(interleaved[i])));
+                Tones(channels_[0].Filter(interleaved[i]));
         } else {
             for (std::size_t i = 0; i < frames; ++i, interleaved += channels_.size())
-                tones_.Sample(static_cast<float>(SelectedSample(interleaved)));
+                Tones(SelectedSample(interleaved));
         }
         frames_ += static_cast<std::int64_t>(frames);
     }
@@ -118,6 +123,14 @@ public:
     }
 
 private:
+    void Tones(double sample)
+    {
+        if (upsampler_.Factor() == 1)
+            tones_.Sample(static_cast<float>(sample));
+        else
+            upsampler_.Sample(sample, [this](double value) { tones_.Sample(static_cast<float>(value)); });
+    }
+
     double SelectedSample(const float* frame)
     {
         double selected = 0.0;
@@ -137,6 +150,7 @@ private:
 
     int rate_;
     cassette::RecordAssembler records_;
+    cassette::Upsampler upsampler_;
     cassette::ToneReader tones_;
     std::vector<Channel> channels_;
     double powerSmoothing_;
