@@ -1,7 +1,9 @@
 #include "filechooser.h"
 
-#include <QFileIconProvider>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -43,6 +45,17 @@ private:
     QMimeDatabase mimeTypes_;
 };
 
+// Hides the completion lists that dialog left up. The name field's list can
+// stay up once the dialog has closed, and then takes the window's next
+// click and its keyboard.
+void HideCompletionsOf(const QWidget& dialog)
+{
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+        if (completer->popup()->isVisible())
+            completer->popup()->hide();
+    }
+}
+
 }  // namespace
 
 FileChooser::FileChooser(QWidget* parent, const QString& objectName, QFileDialog::AcceptMode mode,
@@ -79,7 +92,9 @@ std::optional<QString> FileChooser::Choose(const QString& proposedName)
                                                 : QFileInfo(lastChosen_).absolutePath());
     // A proposal with a folder in it opens that folder instead.
     dialog_->selectFile(proposedName);
-    if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty())
+    const int result = dialog_->exec();
+    HideCompletionsOf(*dialog_);
+    if (result != QDialog::Accepted || dialog_->selectedFiles().isEmpty())
         return std::nullopt;
     lastChosen_ = QDir::toNativeSeparators(dialog_->selectedFiles().front());
     return lastChosen_;

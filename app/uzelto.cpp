@@ -19,6 +19,7 @@
 #include <QKeySequence>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -95,6 +96,7 @@ Tfzelto::Tfzelto(QWidget* parent)
     ui->HelpTopics1->setShortcuts(QKeySequence::HelpContents);
     board_ = new BoardCommands(*this, *this);
     ConnectCommands();
+    storedAddressText_ = ui->estartaddr->text();
     ui->estartaddr->installEventFilter(this);
     ui->log->setFocus();
     FormCreate();
@@ -160,6 +162,10 @@ void Tfzelto::RunCommand(void (Tfzelto::*handler)())
 void Tfzelto::AppendLog(const std::string& line)
 {
     ui->log->appendPlainText(QString::fromStdString(line));
+    // The new line comes into view wherever the caret is: the user may have
+    // clicked into the log further up.
+    QScrollBar* scroll = ui->log->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
 }
 
 void Tfzelto::ShowMessage(const std::string& text)
@@ -197,6 +203,8 @@ void Tfzelto::Save1Click()
 
 void Tfzelto::bconvertClick()
 {
+    if (!StoreAddressShown())
+        return;
     ConvertSelection(selection_, *this);
 }
 
@@ -207,17 +215,23 @@ void Tfzelto::estartaddrExit()
 
 bool Tfzelto::ApplyAddressField()
 {
-    if (ApplyStartAddressText(selection_, ui->estartaddr->text().toStdString(), *this))
-        return true;
-    ui->estartaddr->setText(QString::fromLatin1(DefaultStartAddrText));
-    return false;
+    const bool accepted = ApplyStartAddressText(selection_, ui->estartaddr->text().toStdString(), *this);
+    if (!accepted)
+        ui->estartaddr->setText(QString::fromLatin1(DefaultStartAddrText));
+    storedAddressText_ = ui->estartaddr->text();
+    return accepted;
+}
+
+bool Tfzelto::StoreAddressShown()
+{
+    return ui->estartaddr->text() == storedAddressText_ || ApplyAddressField();
 }
 
 void Tfzelto::SendToBoard1Click()
 {
     // A menu leaves the keyboard with the address field: what was typed
     // there counts, as if the field had been left.
-    if (ui->estartaddr->hasFocus() && !ApplyAddressField())
+    if (!StoreAddressShown())
         return;
     board_->SendToBoard(selection_);
 }

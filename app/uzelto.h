@@ -40,6 +40,10 @@ private:
     // Stores the address field's text, or resets the field and returns
     // false when the text is rejected.
     bool ApplyAddressField();
+    // Stores what the field shows, as leaving it does, unless that is stored
+    // already: a popup can keep the field from being left before a command.
+    // False when the text is rejected.
+    bool StoreAddressShown();
     void ConnectCommands();
     // Runs the handler of a command; a failure it throws is shown in the
     // error dialog there, so that it never unwinds through Qt.
@@ -65,6 +69,8 @@ private:
     FileChooser SaveFile;
     FileChooser SaveLogfile;
     BoardCommands* board_;
+    // The field's text when its address was last stored or put back.
+    QString storedAddressText_;
     bool shownBefore_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include "windowdriver.h"
 #include "zeltotestmain.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -16,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -60,6 +64,8 @@ private slots:
     void startAddressIsCheckedWhenTheFieldIsLeft_data();
     void startAddressIsCheckedWhenTheFieldIsLeft();
     void addressTypedBeforeClickingConvertIsUsed();
+    void addressShownIsUsedAfterTheNameCompletionStayedUp();
+    void newLogLinesComeIntoViewWhereverTheCaretIs();
     void fieldIsNotCheckedWhenTheWindowOrAMenuTakesTheKeyboard();
     void failedConversionShowsItsMessage();
     void aboutShowsTheVersion();
@@ -496,6 +502,68 @@ void TfzeltoTest::addressTypedBeforeClickingConvertIsUsed()
     QTest::mouseClick(Control<QPlainTextEdit>(*window_, "log")->viewport(), Qt::LeftButton);
     QCOMPARE(LogAfterStart().last(), QStringLiteral("Start address set to $0300"));
     QCOMPARE(LogAfterStart().size(), 8);
+}
+
+// File > Open with a path typed into the name field and Enter pressed while
+// its completion list is up; then an address typed and Convert clicked.
+void TfzeltoTest::addressShownIsUsedAfterTheNameCompletionStayedUp()
+{
+    // Two names that the completion offers for "pro".
+    WriteBytes(Path("prog.bin"), ExampleImage);
+    WriteBytes(Path("program.bin"), ExampleImage);
+    ModalScript save({TypeFileName(Path("prog.pap"))});
+    QVERIFY(RunCommand(*window_, "Save1", save));
+    bool completionShown = false;
+    ModalScript open({[&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (!dialog)
+            return false;
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        QTest::keyClicks(name, Path("pro"));
+        completionShown = QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); });
+        QTest::keyClicks(name, QStringLiteral("g.bin"));
+        QTest::keyClick(name, Qt::Key_Return);
+        return true;
+    }});
+    QVERIFY(RunCommand(*window_, "Open1", open));
+    QVERIFY(completionShown);
+    QCOMPARE(LogAfterStart().mid(2), QStringList({"Input file is " + Path("prog.bin"), "Input type set to Binary"}));
+
+    // The window manager gives the window the keyboard again.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* field = Control<QLineEdit>(*window_, "estartaddr");
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("$0800"));
+    ModalScript noDialogs({});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QVERIFY2(noDialogs.Unexpected().isEmpty(), qPrintable(noDialogs.Unexpected().join(", ")));
+    QCOMPARE(LogAfterStart().mid(4), QStringList({"Start address set to $0800", "Converting to papertape",
+                                                  "Converting to papertape finished"}));
+    QCOMPARE(ReadBytes(Path("prog.pap")), QByteArray(";030800A900600114\r\n;0000010001"));
+    // No popup is left over from the dialog to take the next click.
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+}
+
+void TfzeltoTest::newLogLinesComeIntoViewWhereverTheCaretIs()
+{
+    auto* log = Control<QPlainTextEdit>(*window_, "log");
+    // More lines than the log shows, then a click into its first line.
+    for (int line = 0; line < 30; ++line)
+        window_->AppendLog("line " + std::to_string(line));
+    log->verticalScrollBar()->setValue(0);
+    QTest::mouseClick(log->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(log->textCursor().position(), 0);
+
+    WriteBytes(Path("prog.bin"), ExampleImage);
+    QVERIFY(ChooseFiles(*window_, Path("prog.bin"), Path("prog.pap")));
+    const QTextCursor lastLine(log->document()->lastBlock());
+    QCOMPARE(lastLine.block().text(), QStringLiteral("Output type set to Papertape"));
+    QVERIFY(log->viewport()->rect().contains(log->cursorRect(lastLine)));
+    // The caret stays where the user put it.
+    QCOMPARE(log->textCursor().position(), 0);
 }
 
 void TfzeltoTest::fieldIsNotCheckedWhenTheWindowOrAMenuTakesTheKeyboard()
