@@ -16,15 +16,14 @@ BoardCommands::BoardCommands(QWidget& window, Reporter& reporter)
       reporter_(reporter),
       send_(&window),
       receive_(&window),
-      link_(new link::BoardLink(this, link::LineWaits::InEventLoop))
+      link_(new link::BoardLink(this))
 {
     connect(link_, &link::BoardLink::LogLine, this,
             [this](const QString& line) { RunHandler([&] { Log(line); }); });
     connect(link_, &link::BoardLink::Progress, this,
             [this](int done, int total) { RunHandler([&] { ShowProgress(done, total); }); });
-    connect(link_, &link::BoardLink::Finished, this, [this](link::LinkOutcome outcome, const QString& message) {
-        RunHandler([&] { Finish(outcome, message); });
-    });
+    connect(link_, &link::BoardLink::Finished, this,
+            [this](const link::LinkOutcome& outcome) { RunHandler([&] { Finish(outcome); }); });
 }
 
 BoardCommands::~BoardCommands() = default;
@@ -105,15 +104,17 @@ void BoardCommands::Cancel()
     link_->Cancel();
 }
 
-void BoardCommands::Finish(link::LinkOutcome outcome, const QString& message)
+void BoardCommands::Finish(const link::LinkOutcome& outcome)
 {
     if (progress_) {
         progress_->hide();
         progress_->deleteLater();
     }
-    // A cancel is told by the log; it is no failure to show.
-    if (outcome == link::LinkOutcome::Failed)
-        reporter_.ShowMessage(message.toStdString());
+    // A cancel is the user's own doing: the log tells where it stopped.
+    if (outcome.end == link::LinkEnd::Cancelled)
+        reporter_.AppendLog(outcome.message);
+    else if (outcome.end == link::LinkEnd::Failed)
+        reporter_.ShowMessage(outcome.message);
 }
 
 }  // namespace zelto

@@ -12,7 +12,7 @@ namespace zelto {
 
 namespace link {
 class BoardLink;
-enum class LinkOutcome;
+struct LinkOutcome;
 }
 class BoardProgressDialog;
 
@@ -37,7 +37,7 @@ private:
     void Log(const QString& line);
     void ShowProgress(int done, int total);
     void Cancel();
-    void Finish(link::LinkOutcome outcome, const QString& message);
+    void Finish(const link::LinkOutcome& outcome);
 
     QWidget& window_;
     Reporter& reporter_;

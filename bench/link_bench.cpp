@@ -2,7 +2,7 @@
 // time of the tape's characters at 8N1: the usual terminal recipe (5 ms
 // after each character, 100 ms after each line, no read-back), zeltolink's
 // --no-verify and default (verified) sends, and the window's unverified
-// send, which runs in its event loop. Each run gets a fresh board and must
+// send, which runs beside its event loop. Each run gets a fresh board and must
 // leave the image in its memory without a misread.
 // Usage: zeltolink_bench [IMAGE_SIZE]   (default 1000 bytes)
 
@@ -88,19 +88,20 @@ RecipeRun TerminalRecipe(const std::string& image, const std::string& tape)
     return {Seconds(Clock::now() - start), Holds(board, image)};
 }
 
-// The window's way: BoardLink running the dialogue in the event loop.
-double InEventLoop(const std::string& image, const std::string& file)
+// The window's way: BoardLink running the dialogue on its thread while the
+// event loop runs on.
+double InTheWindow(const std::string& image, const std::string& file)
 {
     Kim1Board board;
-    zelto::link::BoardLink link(nullptr, zelto::link::LineWaits::InEventLoop);
+    zelto::link::BoardLink link;
     zelto::link::SendRequest request;
     request.port = board.PortName();
     request.file = file;
     request.verify = false;
     QEventLoop loop;
     bool success = false;
-    QObject::connect(&link, &zelto::link::BoardLink::Finished, [&](zelto::link::LinkOutcome outcome, const QString&) {
-        success = outcome == zelto::link::LinkOutcome::Done;
+    QObject::connect(&link, &zelto::link::BoardLink::Finished, [&](const zelto::link::LinkOutcome& outcome) {
+        success = outcome.end == zelto::link::LinkEnd::Done;
         loop.quit();
     });
     const Clock::time_point start = Clock::now();
@@ -108,7 +109,7 @@ double InEventLoop(const std::string& image, const std::string& file)
     loop.exec();
     const double seconds = Seconds(Clock::now() - start);
     if (!success || !Holds(board, image))
-        throw std::runtime_error("the send in the event loop did not load the image");
+        throw std::runtime_error("the window's send did not load the image");
     return seconds;
 }
 
@@ -134,7 +135,7 @@ int main(int argc, char** argv)
         const double recipe = recipeRun.seconds;
         const double unverified = Zeltolink(image, file, "--no-verify");
         const double verified = Zeltolink(image, file, "");
-        const double window = InEventLoop(image, file);
+        const double window = InTheWindow(image, file);
 
         std::printf("%zu-byte image, %zu tape characters at %d baud\n", size, tape.size(), Baud);
         std::printf("%-34s %7.2f s\n", "line time at 8N1", lineTime);

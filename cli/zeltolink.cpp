@@ -1,27 +1,23 @@
 // zeltolink: sends a program to a KIM-1 over its serial line and reads its
 // memory back, printing the log lines that the window's Board menu shows.
 
-#include "boardlink.h"
 #include "commandlinewords.h"
 #include "consolereporter.h"
 #include "progressbar.h"
 #include "converttexttoint.h"
 #include "decimaladdressnote.h"
-#include "keptmessage.h"
 #include "papertapeformat.h"
 #include "selectioncommands.h"
 #include "serialports.h"
 #include "standardstreams.h"
-#include "tapeimage.h"
+#include "porttransfer.h"
+#include "stopsignals.h"
 #include "version.h"
 
 #include <QCoreApplication>
-#include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -199,18 +195,6 @@ int ListPorts()
     return ExitDone;
 }
 
-// A tape carries its own addresses, so --start would not move it: the note
-// says so and where the tape loads. A tape that cannot be read gets none;
-// the send refuses it with the reader's message.
-void NoteStartForATape(const std::string& tape)
-{
-    zelto::link::KeptMessage engine;
-    if (const std::optional<zelto::link::TapeImage> prepared =
-            zelto::link::PrepareTape(tape, zelto::link::DefaultLoadAddr, engine))
-        std::cerr << "zeltolink: note: --start is not used for a tape; " << tape << " loads at $"
-                  << zelto::Hex4Text(prepared->start) << '\n';
-}
-
 // The port named, or else the only one present; nothing, with the message
 // on standard error, when there is none or there are several.
 std::optional<std::string> ChosenPort(const std::optional<std::string>& named)
@@ -223,100 +207,57 @@ std::optional<std::string> ChosenPort(const std::optional<std::string>& named)
     return choice.port;
 }
 
-std::atomic<bool> interrupted{false};
+// The log lines on standard output and, on a terminal, a progress bar on
+// standard error; a stop signal is the user's cancel.
+class ConsoleObserver : public zelto::link::LinkObserver {
+public:
+    ConsoleObserver() : showProgress_(IsTerminal(stderr)) {}
 
-extern "C" void OnInterrupt(int)
-{
-    interrupted = true;
-    // A second Ctrl+C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
-}
+    void Log(const std::string& line) override
+    {
+        if (progressShown_) {
+            std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
+            progressShown_ = false;
+        }
+        std::cout << line << std::endl;
+    }
 
-// Runs the send or the receive that start begins, printing its log lines
-// and a progress bar; returns the exit status.
-template <typename Start>
-int RunLink(int argc, char** argv, Start start)
-{
-    QCoreApplication application(argc, argv);
-    zelto::link::BoardLink link;
-    const bool showProgress = IsTerminal(stderr);
-    int status = ExitFailure;
-    bool progressShown = false;
-    const auto endProgressLine = [&] {
-        if (progressShown)
-            std::cerr << '\n';
-        progressShown = false;
-    };
-    // The end, with the message if any; once only.
-    bool ended = false;
-    const auto endWith = [&](int endStatus, const std::string& message) {
-        if (ended)
+    void Progress(int done, int total) override
+    {
+        if (!showProgress_ || total == 0)
             return;
-        ended = true;
-        endProgressLine();
-        std::cout.flush();
-        if (!message.empty())
-            std::cerr << message << std::endl;
-        status = endStatus;
-        QCoreApplication::quit();
-    };
-    // No exception may cross the Qt code that calls the handlers: one that
-    // fails ends the run with its message. Cancelled, a load in progress
-    // still leaves the board at its prompt while the link is destroyed.
-    const auto guarded = [&](auto handler) {
-        return [&endWith, &link, handler](const auto&... arguments) {
-            try {
-                handler(arguments...);
-                return;
-            } catch (const std::exception& error) {
-                endWith(ExitFailure, error.what());
-            } catch (...) {
-                endWith(ExitFailure, "zeltolink: unexpected failure");
-            }
-            link.Cancel();
-        };
-    };
-    QObject::connect(&link, &zelto::link::BoardLink::LogLine, guarded([&](const QString& line) {
-                         if (progressShown) {
-                             std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
-                             progressShown = false;
-                         }
-                         std::cout << line.toStdString() << std::endl;
-                     }));
-    QObject::connect(&link, &zelto::link::BoardLink::Progress, guarded([&](int done, int total) {
-                         if (!showProgress || total == 0)
-                             return;
-                         std::cerr << '\r' << zelto::ProgressBarText(done, total) << std::flush;
-                         progressShown = true;
-                     }));
-    QObject::connect(&link, &zelto::link::BoardLink::Finished,
-                     guarded([&](zelto::link::LinkOutcome outcome, const QString& message) {
-                         // A cancel ends with its message too, as a failure.
-                         if (outcome == zelto::link::LinkOutcome::Done)
-                             endWith(ExitDone, "");
-                         else
-                             endWith(ExitFailure, message.toStdString());
-                     }));
-    std::signal(SIGINT, OnInterrupt);
-    QTimer interruptWatch;
-    const auto watchInterrupt = guarded([&] {
-        if (interrupted.exchange(false))
-            link.Cancel();
-    });
-    QObject::connect(&interruptWatch, &QTimer::timeout, [&] { watchInterrupt(); });
-    interruptWatch.start(50);
-    const auto startLink = guarded([&] { start(link); });
-    QTimer::singleShot(0, [&] { startLink(); });
-    application.exec();
-    if (!std::cout.flush()) {
-        std::cerr << "zeltolink: error writing to standard output\n";
+        std::cerr << '\r' << zelto::ProgressBarText(done, total) << std::flush;
+        progressShown_ = true;
+    }
+
+    bool CancelRequested() override { return zelto::StopSignalled(); }
+
+    // Reports the end of the run, once, and returns the exit status.
+    int End(const zelto::link::LinkOutcome& outcome)
+    {
+        if (progressShown_)
+            std::cerr << '\n';
+        progressShown_ = false;
+        if (!std::cout.flush()) {
+            std::cerr << "zeltolink: error writing to standard output\n";
+            return ExitFailure;
+        }
+        if (outcome.end == zelto::link::LinkEnd::Done)
+            return ExitDone;
+        std::cerr << outcome.message << std::endl;
         return ExitFailure;
     }
-    return status;
-}
+
+private:
+    bool showProgress_;
+    bool progressShown_ = false;
+};
 
 int Run(int argc, char** argv)
 {
+    // Qt Serial Port wants an application object; its blocking calls need
+    // no event loop.
+    QCoreApplication application(argc, argv);
     const std::optional<Arguments> arguments = ParseArguments(zelto::CommandLineWords(argc, argv));
     if (!arguments) {
         std::cerr << UsageText;
@@ -373,13 +314,20 @@ int Run(int argc, char** argv)
             }
             request.charDelayMs = *delay;
         }
-        if (value("--start") && zelto::TypeTagOf(request.file) == zelto::PaperTape)
-            NoteStartForATape(request.file);
         const std::optional<std::string> port = ChosenPort(value("--port"));
         if (!port)
             return ExitFailure;
         request.port = *port;
-        return RunLink(argc, argv, [request](zelto::link::BoardLink& link) { link.StartSend(request); });
+        ConsoleObserver observer;
+        const zelto::link::PreparedSend prepared = zelto::link::PrepareSend(request, observer);
+        if (!prepared.tape)
+            return observer.End(prepared.refusal);
+        // A tape carries its own addresses, so --start does not move it.
+        if (value("--start") && zelto::TypeTagOf(request.file) == zelto::PaperTape)
+            std::cerr << "zeltolink: note: --start is not used for a tape; " << request.file << " loads at $"
+                      << zelto::Hex4Text(prepared.tape->start) << '\n';
+        zelto::CatchStopSignals();
+        return observer.End(zelto::link::SendOverPort(request, *prepared.tape, observer));
     }
 
     zelto::link::ReceiveRequest request;
@@ -401,7 +349,9 @@ int Run(int argc, char** argv)
     if (!port)
         return ExitFailure;
     request.port = *port;
-    return RunLink(argc, argv, [request](zelto::link::BoardLink& link) { link.StartReceive(request); });
+    ConsoleObserver observer;
+    zelto::CatchStopSignals();
+    return observer.End(zelto::link::ReceiveOverPort(request, observer));
 }
 
 }  // namespace

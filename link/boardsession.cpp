@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <exception>
 
 namespace zelto::link {
 
@@ -47,7 +48,7 @@ public:
                 const std::size_t index = queue.front();
                 if (observer_.CancelRequested()) {
                     session_.LeaveLoad();
-                    throw LinkCancelled("the load was cancelled at record " + Name(index));
+                    throw LinkCancelled("The load was cancelled at record " + Name(index));
                 }
                 const RecordAnswer answer = session_.SendRecord(tape_.records[index].text);
                 if (answer != RecordAnswer::Taken)
@@ -129,7 +130,7 @@ Difference Compare(const TapeImage& tape, const std::vector<std::uint8_t>& memor
 
 void Verify(MonitorSession& session, Loader& loader, const TapeImage& tape, LinkObserver& observer)
 {
-    MemoryReader reader(session, observer, "the read-back");
+    MemoryReader reader(session, observer, "The read-back");
     const std::string range = RangeText(tape.start, tape.bytes.size());
     for (int round = 0;; ++round) {
         observer.Log("Reading back " + range);
@@ -147,34 +148,31 @@ void Verify(MonitorSession& session, Loader& loader, const TapeImage& tape, Link
     observer.Log("Read-back matches " + range);
 }
 
-// Runs a dialogue and turns how it ended into the message to report.
+// Runs a dialogue: the one place where how it ended becomes its outcome.
 template <typename Dialogue>
-std::optional<std::string> Run(LinkObserver& observer, Dialogue dialogue)
+LinkOutcome Run(Dialogue dialogue)
 {
     try {
         dialogue();
-        return std::nullopt;
-    } catch (const LinkCancelled& cancelled) {
-        std::string line = cancelled.what();
-        line[0] = static_cast<char>(line[0] - 'a' + 'A');
-        observer.Cancelled(line);
-        return cancelled.what();
-    } catch (const LinkFailure& failure) {
-        return failure.what();
+        return LinkOutcome::Done();
+    } catch (const LinkStop& stop) {
+        return stop.Outcome();
+    } catch (const std::exception& error) {
+        // Out of memory, or the like: no thread may end on it.
+        return LinkOutcome::Failed(error.what());
     }
 }
 
 }  // namespace
 
-std::optional<std::string> SendProgram(SerialLine& line, const SendRequest& request, const TapeImage& tape,
-                                       LinkObserver& observer)
+LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const TapeImage& tape, LinkObserver& observer)
 {
-    return Run(observer, [&] {
+    return Run([&] {
         MonitorSession session(line, TimingOf(request.baud, request.charDelayMs), request.port);
         observer.Log("Waking the board on " + request.port + " at " + std::to_string(request.baud) + " baud");
         session.Wake();
         if (observer.CancelRequested())
-            throw LinkCancelled("the send was cancelled before the load");
+            throw LinkCancelled("The send was cancelled before the load");
         const std::string range = RangeText(tape.start, tape.bytes.size());
         observer.Log("Loading " + RecordsText(tape.records.size()) + " into " + range);
         Loader loader(session, tape, observer);
@@ -193,27 +191,26 @@ std::optional<std::string> SendProgram(SerialLine& line, const SendRequest& requ
     });
 }
 
-std::optional<std::string> ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkObserver& observer)
+LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkObserver& observer)
 {
     std::vector<std::uint8_t> bytes;
     const auto from = static_cast<std::uint16_t>(request.from);
     const auto count = static_cast<std::size_t>(request.to - request.from + 1);
-    const std::optional<std::string> failure = Run(observer, [&] {
-        MonitorSession session(line, TimingOf(request.baud, 0.0), request.port);
-        observer.Log("Waking the board on " + request.port + " at " + std::to_string(request.baud) + " baud");
-        session.Wake();
-        observer.Log("Reading " + RangeText(from, count));
-        MemoryReader reader(session, observer, "the receive");
-        bytes = reader.Read(from, count);
-        reader.Restore();
+    return Run([&] {
+        {
+            MonitorSession session(line, TimingOf(request.baud, 0.0), request.port);
+            observer.Log("Waking the board on " + request.port + " at " + std::to_string(request.baud) + " baud");
+            session.Wake();
+            observer.Log("Reading " + RangeText(from, count));
+            MemoryReader reader(session, observer, "The receive");
+            bytes = reader.Read(from, count);
+            reader.Restore();
+        }
+        KeptMessage engine;
+        if (!WriteImage(bytes, from, request.output, engine))
+            throw LinkFailure(engine.message.value_or("Error writing to file " + request.output));
+        observer.Log("Wrote " + RangeText(from, count) + " to " + request.output);
     });
-    if (failure)
-        return failure;
-    KeptMessage engine;
-    if (!WriteImage(bytes, from, request.output, engine))
-        return engine.message;
-    observer.Log("Wrote " + RangeText(from, count) + " to " + request.output);
-    return std::nullopt;
 }
 
 }  // namespace zelto::link

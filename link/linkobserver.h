@@ -13,9 +13,6 @@ public:
     // Records done of total, for a progress bar.
     virtual void Progress(int done, int total) = 0;
     virtual bool CancelRequested() = 0;
-    // The send or receive has stopped because the user asked it to; line
-    // says where, for the log.
-    virtual void Cancelled(const std::string& line) { Log(line); }
 };
 
 }  // namespace zelto::link

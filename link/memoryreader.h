@@ -17,7 +17,7 @@ namespace zelto::link {
 // is gone).
 class MemoryReader {
 public:
-    // what names the reading in the message of a cancel: "the receive".
+    // what names the reading in the message of a cancel: "The receive".
     MemoryReader(MonitorSession& session, LinkObserver& observer, std::string what);
     MemoryReader(const MemoryReader&) = delete;
     MemoryReader& operator=(const MemoryReader&) = delete;

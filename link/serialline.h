@@ -1,9 +1,10 @@
 #pragma once
 
+#include "linkoutcome.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 
 namespace zelto::link {
 
@@ -25,19 +26,6 @@ public:
     // Whether the line itself has failed, so that nothing more can go
     // down it.
     virtual bool Gone() const { return false; }
-};
-
-// The line itself failed (the port went away): the dialogue cannot go on.
-// Its text is the one-line message for the user.
-class LinkFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A send or a receive stopped by the user, with the text to report.
-class LinkCancelled : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 }  // namespace zelto::link

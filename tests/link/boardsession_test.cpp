@@ -5,6 +5,7 @@
 #include "selectioncommands.h"
 #include "keptmessage.h"
 #include "monitorsession.h"
+#include "outcomeprinting.h"
 #include "simulatedboard.h"
 #include "tapeimage.h"
 #include "testfiles.h"
@@ -20,6 +21,8 @@ namespace zelto {
 namespace {
 
 using test::SimulatedBoard;
+
+const link::LinkOutcome Done = link::LinkOutcome::Done();
 
 class RecordingObserver : public link::LinkObserver {
 public:
@@ -117,7 +120,7 @@ protected:
         return tape.value_or(link::TapeImage{});
     }
 
-    std::optional<std::string> Send(const link::TapeImage& tape)
+    link::LinkOutcome Send(const link::TapeImage& tape)
     {
         return link::SendProgram(board, request, tape, observer);
     }
@@ -172,8 +175,7 @@ TEST_P(SendTest, LoadsThePaceTheBoardNeedsAndStarts)
     request.verify = c.verify;
     request.goAddr = c.go;
     const link::TapeImage tape = Prepare(100);
-    const std::optional<std::string> failure = Send(tape);
-    ASSERT_FALSE(failure) << *failure;
+    ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_EQ(board.violations, std::vector<std::string>{});
     EXPECT_EQ(board.startedAt, c.go ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(*c.go)) : std::nullopt);
@@ -194,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogue, SendTest,
 TEST_F(BoardSessionTest, AnImageThatRunsPastFFFFIsLoadedAndReadBackOnFrom0000)
 {
     const link::TapeImage tape = Prepare(48, 0xFFF0);
-    ASSERT_FALSE(Send(tape));
+    ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_TRUE(observer.Logged("Read-back matches $FFF0-$001F"));
     EXPECT_EQ(board.violations, std::vector<std::string>{});
@@ -217,7 +219,7 @@ TEST_F(BoardSessionTest, ATapeFileIsLoadedAtItsOwnAddress)
     const std::optional<link::TapeImage> image = link::PrepareTape(tape, 0x0200, engine);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->start, 0x0300);
-    ASSERT_FALSE(Send(*image));
+    ASSERT_EQ(Send(*image), Done);
     EXPECT_EQ(board.memory[0x0300], 0xA9);
     EXPECT_EQ(board.memory[0x0301], 0x00);
     EXPECT_EQ(board.memory[0x0302], 0x60);
@@ -301,7 +303,7 @@ TEST_F(BoardSessionTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
 {
     const link::TapeImage tape = Prepare(72);
     board.noise[CharacterOf(tape, 1, 20)] = 0x01;
-    ASSERT_FALSE(Send(tape));
+    ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_EQ(board.errs, 1);
     EXPECT_EQ(board.loadsStarted, 2);
@@ -317,7 +319,7 @@ TEST_F(BoardSessionTest, ARecordRefusedThreeTimesEndsTheSend)
     const int perLoad = static_cast<int>(tape.records[1].text.size() + 2);
     for (int attempt = 0; attempt < 3; ++attempt)
         board.misreads[first + attempt * perLoad] = 0x01;
-    EXPECT_EQ(Send(tape), "the board did not take record 2 of 3 at $0218 in three tries");
+    EXPECT_EQ(Send(tape), link::LinkOutcome::Failed("the board did not take record 2 of 3 at $0218 in three tries"));
     EXPECT_EQ(board.errs, 3);
 }
 
@@ -341,14 +343,14 @@ TEST_F(BoardSessionTest, ASilentCorruptionIsFoundByTheReadBackAndMended)
     board.misreads[CharacterOf(tape, 1, down[0])] = 0x01;
 
     request.verify = false;
-    ASSERT_FALSE(Send(tape));
+    ASSERT_EQ(Send(tape), Done);
     EXPECT_FALSE(BoardHolds(tape)) << "the corruption must pass the load unseen";
 
     board = SimulatedBoard();
     board.misreads[CharacterOf(tape, 1, up[0])] = 0x01;
     board.misreads[CharacterOf(tape, 1, down[0])] = 0x01;
     request.verify = true;
-    ASSERT_FALSE(Send(tape));
+    ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_TRUE(observer.Logged("Memory differs in record 2 of 3 at $0218, sending it again"));
 }
@@ -358,7 +360,7 @@ TEST_F(BoardSessionTest, AMisreadRecordMarkIsFoundByTheEchoWithoutReadBack)
     const link::TapeImage tape = Prepare(72);
     board.noise[CharacterOf(tape, 1, 0)] = 0x01;  // ';' becomes ':', the record is skipped
     request.verify = false;
-    ASSERT_FALSE(Send(tape));
+    ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_TRUE(observer.Logged("The echo of record 2 of 3 at $0218 differed, it goes again"));
     // The record sent again counts once: the progress ends at its total.
@@ -371,28 +373,28 @@ TEST_F(BoardSessionTest, MemoryThatStaysWrongNamesItsFirstAddress)
     // A cell that keeps nothing written to it, as ROM or a missing chip.
     const link::TapeImage tape = Prepare(72);
     board.readOnly.insert(0x0221);
-    EXPECT_EQ(Send(tape), "the board's memory at $0221 still differs from the tape after three rounds");
+    EXPECT_EQ(Send(tape), link::LinkOutcome::Failed("the board's memory at $0221 still differs from the tape after three rounds"));
     EXPECT_EQ(board.loadsStarted, 4);
 }
 
 TEST_F(BoardSessionTest, ASilentPortIsNoAnswer)
 {
     board.silent = true;
-    EXPECT_EQ(Send(Prepare(10)), link::NoAnswerMessage("/dev/ttyKIM"));
+    EXPECT_EQ(Send(Prepare(10)), link::LinkOutcome::Failed(link::NoAnswerMessage("/dev/ttyKIM")));
 }
 
 TEST_F(BoardSessionTest, APortLostMidSendEndsIt)
 {
     board.lostAt = 40;
-    EXPECT_EQ(Send(Prepare(72)), "the port went away");
+    EXPECT_EQ(Send(Prepare(72)), link::LinkOutcome::Failed("the port went away"));
 }
 
 TEST_F(BoardSessionTest, CancelFinishesTheRecordAndLeavesTheLoader)
 {
     const link::TapeImage tape = Prepare(120);
     observer.cancelAfter = 2;
-    EXPECT_EQ(Send(tape), "the load was cancelled at record 3 of 5 at $0230");
-    EXPECT_TRUE(observer.Logged("The load was cancelled at record 3 of 5 at $0230"));
+    EXPECT_EQ(Send(tape), link::LinkOutcome::Cancelled("The load was cancelled at record 3 of 5 at $0230"));
+    EXPECT_FALSE(observer.Logged("cancelled")) << "told once, as the outcome";
     EXPECT_EQ(board.errs, 1);  // the end record with a wrong checksum
     EXPECT_EQ(board.memory[0x0230], 0);
     EXPECT_EQ(board.memory[0x022F], tape.bytes[0x2F]);
@@ -406,7 +408,7 @@ TEST_F(BoardSessionTest, AMisreadCommandIsTypedAgain)
     const link::TapeImage tape = Prepare(24);
     const int afterLoad = CharacterOf(tape, 1, 0) + static_cast<int>(tape.endRecord.size());
     board.misreads[afterLoad + 1] = 0x01;
-    ASSERT_FALSE(Send(tape));
+    ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_EQ(board.memory[0x17F7], 0);
 }
@@ -433,7 +435,7 @@ TEST_P(GoTest, AMisreadGIsTypedAgainAndAStartIsReportedOnlyWhenItHappened)
     const link::TapeImage tape = Prepare(48);
     // Where the G goes in a run without noise; each try before it opens
     // the cell again with "0210 ", then types G.
-    ASSERT_FALSE(Send(tape));
+    ASSERT_EQ(Send(tape), Done);
     const int g = static_cast<int>(board.received.rfind('G'));
     ASSERT_EQ(board.received.substr(static_cast<std::size_t>(g) - 5), "0210 G");
 
@@ -441,15 +443,16 @@ TEST_P(GoTest, AMisreadGIsTypedAgainAndAStartIsReportedOnlyWhenItHappened)
     observer = RecordingObserver();
     for (std::size_t attempt = 0; attempt < c.flips.size(); ++attempt)
         board.noise[g + static_cast<int>(attempt) * 6] = c.flips[attempt];
-    const std::optional<std::string> failure = Send(tape);
+    const link::LinkOutcome outcome = Send(tape);
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_EQ(board.violations, std::vector<std::string>{});
     if (c.started) {
-        ASSERT_FALSE(failure) << *failure;
+        ASSERT_EQ(outcome, Done);
         EXPECT_EQ(board.startedAt, 0x0210);
         EXPECT_TRUE(observer.Logged("Started the program at $0210"));
     } else {
-        EXPECT_EQ(failure, "the board on /dev/ttyKIM did not take G to start the program at $0210 in three tries");
+        EXPECT_EQ(outcome, link::LinkOutcome::Failed(
+                               "the board on /dev/ttyKIM did not take G to start the program at $0210 in three tries"));
         EXPECT_EQ(board.startedAt, std::nullopt);
         EXPECT_FALSE(observer.Logged("Started the program"));
     }
@@ -485,8 +488,7 @@ TEST_P(ReceiveTest, WritesExactlyTheRangeAndPutsTheEndAddressBack)
     board.memory[0x17F8] = 0x12;
     const std::array<std::uint8_t, 0x10000> before = board.memory;
     link::ReceiveRequest receive{"/dev/ttyKIM", 9600, c.from, c.to, folder.Path(c.output)};
-    const std::optional<std::string> failure = link::ReceiveMemory(board, receive, observer);
-    ASSERT_FALSE(failure) << *failure;
+    ASSERT_EQ(link::ReceiveMemory(board, receive, observer), Done);
     EXPECT_EQ(board.memory, before);
     EXPECT_EQ(board.violations, std::vector<std::string>{});
 
@@ -524,7 +526,7 @@ protected:
         board.memory[0x17F8] = 0x12;
     }
 
-    std::optional<std::string> Receive(link::SerialLine& line)
+    link::LinkOutcome Receive(link::SerialLine& line)
     {
         return link::ReceiveMemory(line, receive, observer);
     }
@@ -540,8 +542,7 @@ TEST_F(PartsTest, ABadRecordIsReadAgainWithItsPartOnly)
 {
     FaultyLine line(board);
     line.damagedRecords = {43 + 6};  // in the part from $05F0
-    const std::optional<std::string> failure = Receive(line);
-    ASSERT_FALSE(failure) << *failure;
+    ASSERT_EQ(Receive(line), Done);
     EXPECT_EQ(Dumps(), 5u);
     EXPECT_TRUE(observer.Logged("The dump from $05F0 failed its check ("));
     const std::string got = test::ReadFile(receive.output);
@@ -556,8 +557,8 @@ TEST_F(PartsTest, ABadRecordIsReadAgainWithItsPartOnly)
 TEST_F(PartsTest, CancelStopsAfterThePartInProgressAndIsNoSuccess)
 {
     observer.cancelAfter = 50;
-    EXPECT_EQ(Receive(board), "the receive was cancelled");
-    EXPECT_TRUE(observer.Logged("The receive was cancelled"));
+    EXPECT_EQ(Receive(board), link::LinkOutcome::Cancelled("The receive was cancelled"));
+    EXPECT_FALSE(observer.Logged("cancelled")) << "told once, as the outcome";
     EXPECT_FALSE(observer.Logged("read-back"));
     EXPECT_EQ(Dumps(), 2u);
     EXPECT_FALSE(test::FileExists(receive.output));
@@ -570,6 +571,7 @@ struct WayOut {
     bool send;  // the read-back of a send, or else a receive
     std::set<int> damagedRecords;
     std::optional<int> cancelAfter;
+    link::LinkEnd end;
     const char* failure;  // its start
 };
 
@@ -586,34 +588,34 @@ TEST_P(WayOutTest, TheEndAddressCellsArePutBack)
     FaultyLine line(board);
     line.damagedRecords = c.damagedRecords;
     observer.cancelAfter = c.cancelAfter;
-    const std::optional<std::string> failure = c.send ? link::SendProgram(line, request, Prepare(72), observer) : Receive(line);
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->substr(0, std::string(c.failure).size()), c.failure) << *failure;
+    const link::LinkOutcome outcome = c.send ? link::SendProgram(line, request, Prepare(72), observer) : Receive(line);
+    EXPECT_EQ(outcome.end, c.end);
+    EXPECT_EQ(outcome.message.substr(0, std::string(c.failure).size()), c.failure) << outcome.message;
     EXPECT_TRUE(EndAddressKept());
     EXPECT_EQ(board.violations, std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogue, WayOutTest,
-    ::testing::Values(WayOut{"ReceiveCancelled", false, {}, 10, "the receive was cancelled"},
+    ::testing::Values(WayOut{"ReceiveCancelled", false, {}, 10, link::LinkEnd::Cancelled, "The receive was cancelled"},
                       // The second record of each of the three dumps from $05F0.
-                      WayOut{"ReceiveDumpDamaged", false, {45, 88, 131}, std::nullopt,
+                      WayOut{"ReceiveDumpDamaged", false, {45, 88, 131}, std::nullopt, link::LinkEnd::Failed,
                              "the board's dump from $05F0 failed its check three times: "},
                       // After the four records sent, the read-back's first record, three times.
-                      WayOut{"ReadBackDumpDamaged", true, {5, 9, 13}, std::nullopt,
+                      WayOut{"ReadBackDumpDamaged", true, {5, 9, 13}, std::nullopt, link::LinkEnd::Failed,
                              "the board's dump from $0200 failed its check three times: "}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 TEST_F(PartsTest, APortThatIsGoneIsNotAskedToPutTheCellsBack)
 {
     // Lost as the second part's Q goes out.
-    ASSERT_FALSE(Receive(board));
+    ASSERT_EQ(Receive(board), Done);
     const std::size_t secondQ = board.received.find('Q', board.received.find('Q') + 1);
     ASSERT_NE(secondQ, std::string::npos);
     board = SimulatedBoard();
     board.lostAt = static_cast<int>(secondQ);
     FaultyLine line(board);
-    EXPECT_EQ(Receive(line), "the port went away");
+    EXPECT_EQ(Receive(line), link::LinkOutcome::Failed("the port went away"));
     EXPECT_TRUE(line.gone);
     EXPECT_EQ(line.writesAfterGone, 0);
 }
@@ -627,7 +629,7 @@ TEST_F(BoardSessionTest, ALoaderLeftOpenIsEndedBeforeTheWake)
     board.Write('L');
     board.Read(board.Now() + link::Micros{100000});
     const link::TapeImage tape = Prepare(30);
-    ASSERT_FALSE(Send(tape));
+    ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
 }
 

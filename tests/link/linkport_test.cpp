@@ -29,9 +29,9 @@ namespace zelto {
 namespace link {
 
 // Found by the test framework beside the type, for readable failures.
-void PrintTo(LinkOutcome outcome, std::ostream* out)
+void PrintTo(LinkEnd end, std::ostream* out)
 {
-    *out << (outcome == LinkOutcome::Done ? "Done" : outcome == LinkOutcome::Failed ? "Failed" : "Cancelled");
+    *out << (end == LinkEnd::Done ? "Done" : end == LinkEnd::Failed ? "Failed" : "Cancelled");
 }
 
 }  // namespace link
@@ -44,7 +44,7 @@ using test::Kim1Board;
 struct LinkRun {
     std::vector<std::string> log;
     std::vector<std::pair<int, int>> progress;
-    std::optional<link::LinkOutcome> outcome;
+    std::optional<link::LinkEnd> outcome;
     std::string message;
 
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
@@ -74,23 +74,21 @@ protected:
     // Starts a send and runs the event loop until it finishes; atProgress
     // is called at each count of records done.
     using ProgressStep = std::function<void(link::BoardLink&, int done)>;
-    LinkRun Send(const link::SendRequest& request, const ProgressStep& atProgress = {},
-                 link::LineWaits waits = link::LineWaits::Blocking)
+    LinkRun Send(const link::SendRequest& request, const ProgressStep& atProgress = {})
     {
-        return Run([&](link::BoardLink& boardLink) { return boardLink.StartSend(request); }, atProgress, waits);
+        return Run([&](link::BoardLink& boardLink) { return boardLink.StartSend(request); }, atProgress);
     }
 
     LinkRun Receive(const link::ReceiveRequest& request, const ProgressStep& atProgress)
     {
-        return Run([&](link::BoardLink& boardLink) { return boardLink.StartReceive(request); }, atProgress,
-                   link::LineWaits::Blocking);
+        return Run([&](link::BoardLink& boardLink) { return boardLink.StartReceive(request); }, atProgress);
     }
 
     template <typename Start>
-    LinkRun Run(const Start& start, const ProgressStep& atProgress, link::LineWaits waits)
+    LinkRun Run(const Start& start, const ProgressStep& atProgress)
     {
         LinkRun run;
-        link::BoardLink boardLink(nullptr, waits);
+        link::BoardLink boardLink;
         QEventLoop loop;
         QObject::connect(&boardLink, &link::BoardLink::LogLine, [&](const QString& line) { run.log.push_back(line.toStdString()); });
         QObject::connect(&boardLink, &link::BoardLink::Progress, [&](int done, int total) {
@@ -98,9 +96,9 @@ protected:
             if (atProgress)
                 atProgress(boardLink, done);
         });
-        QObject::connect(&boardLink, &link::BoardLink::Finished, [&](link::LinkOutcome outcome, const QString& message) {
-            run.outcome = outcome;
-            run.message = message.toStdString();
+        QObject::connect(&boardLink, &link::BoardLink::Finished, [&](const link::LinkOutcome& outcome) {
+            run.outcome = outcome.end;
+            run.message = outcome.message;
             loop.quit();
         });
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
@@ -122,22 +120,19 @@ protected:
     std::string image;
 };
 
-TEST_F(LinkPortTest, ASendReportsItsProgressAndFinishesOnItsThreadOrInTheEventLoop)
+TEST_F(LinkPortTest, ASendReportsItsProgressAndFinishesOnItsThread)
 {
-    for (const link::LineWaits waits : {link::LineWaits::Blocking, link::LineWaits::InEventLoop}) {
-        Kim1Board board;
-        link::SendRequest request = Request(board, 120);
-        request.verify = waits == link::LineWaits::InEventLoop;
-        const LinkRun run = Send(request, {}, waits);
-        ASSERT_EQ(run.outcome, link::LinkOutcome::Done) << run.message;
-        EXPECT_EQ(run.message, "");
-        EXPECT_EQ(run.progress.front(), std::make_pair(0, 5));
-        EXPECT_EQ(run.progress.back(), std::make_pair(5, 5));
-        EXPECT_TRUE(run.Logged("Loaded $0200-$0277 into the board"));
-        EXPECT_EQ(run.Logged("Read-back matches $0200-$0277"), request.verify);
-        EXPECT_EQ(Memory(board, 0x0200, image.size()), image);
-        EXPECT_EQ(board.MisreadCount(), 0u);
-    }
+    Kim1Board board;
+    const link::SendRequest request = Request(board, 120);
+    const LinkRun run = Send(request);
+    ASSERT_EQ(run.outcome, link::LinkEnd::Done) << run.message;
+    EXPECT_EQ(run.message, "");
+    EXPECT_EQ(run.progress.front(), std::make_pair(0, 5));
+    EXPECT_EQ(run.progress.back(), std::make_pair(5, 5));
+    EXPECT_TRUE(run.Logged("Loaded $0200-$0277 into the board"));
+    EXPECT_TRUE(run.Logged("Read-back matches $0200-$0277"));
+    EXPECT_EQ(Memory(board, 0x0200, image.size()), image);
+    EXPECT_EQ(board.MisreadCount(), 0u);
 }
 
 TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
@@ -145,23 +140,23 @@ TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
     Kim1Board board;
     const link::SendRequest request = Request(board, 120);
     const LinkRun cancelled = Send(request, CancelAt(2));
-    EXPECT_EQ(cancelled.outcome, link::LinkOutcome::Cancelled);
+    EXPECT_EQ(cancelled.outcome, link::LinkEnd::Cancelled);
     // Cancel crosses threads: it may come before record 3 is sent or while
     // it is on its way; a record in progress is finished, the next is not.
     const std::string stopped = cancelled.message.substr(0, std::min<std::size_t>(cancelled.message.size(), 33));
-    ASSERT_EQ(stopped, "the load was cancelled at record ") << cancelled.message;
+    ASSERT_EQ(stopped, "The load was cancelled at record ") << cancelled.message;
     const int record = cancelled.message[33] - '0';
     ASSERT_TRUE(record == 3 || record == 4) << cancelled.message;
     const auto loaded = static_cast<std::size_t>(24 * (record - 1));
     EXPECT_EQ(cancelled.message, stopped + std::to_string(record) + " of 5 at $0" + (record == 3 ? "230" : "248"));
-    EXPECT_TRUE(cancelled.Logged("The" + cancelled.message.substr(3)));
+    EXPECT_FALSE(cancelled.Logged(cancelled.message)) << "told once, as the outcome";
     EXPECT_EQ(board.ErrCount(), 1u) << "the end record with a wrong checksum";
     EXPECT_EQ(Memory(board, 0x0200, loaded), image.substr(0, loaded));
     EXPECT_EQ(Memory(board, static_cast<std::uint16_t>(0x0200 + loaded), 24), std::string(24, '\0'));
 
     // The board is back in its command loop: the next send needs no reset.
     const LinkRun again = Send(request);
-    ASSERT_EQ(again.outcome, link::LinkOutcome::Done) << again.message;
+    ASSERT_EQ(again.outcome, link::LinkEnd::Done) << again.message;
     EXPECT_EQ(Memory(board, 0x0200, image.size()), image);
     EXPECT_EQ(board.MisreadCount(), 0u);
 }
@@ -169,22 +164,16 @@ TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
 TEST_F(LinkPortTest, ACancelThatMeetsALostPortIsAFailureWithItsMessage)
 {
     // The board cannot be left at its prompt: no cancel to tell, the lost
-    // port to show, on the link's thread and in the event loop alike.
-    for (const link::LineWaits waits : {link::LineWaits::Blocking, link::LineWaits::InEventLoop}) {
-        Kim1Board board;
-        const LinkRun run = Send(
-            Request(board, 240),
-            [&](link::BoardLink& boardLink, int done) {
-                if (done != 2)
-                    return;
-                boardLink.Cancel();
-                board.Disconnect();
-            },
-            waits);
-        EXPECT_EQ(run.outcome, link::LinkOutcome::Failed);
-        EXPECT_EQ(run.message.rfind("lost the connection to the board on " + board.PortName(), 0), 0u) << run.message;
-        EXPECT_FALSE(run.Logged("The" + run.message.substr(3)));
-    }
+    // port to show.
+    Kim1Board board;
+    const LinkRun run = Send(Request(board, 240), [&](link::BoardLink& boardLink, int done) {
+        if (done != 2)
+            return;
+        boardLink.Cancel();
+        board.Disconnect();
+    });
+    EXPECT_EQ(run.outcome, link::LinkEnd::Failed);
+    EXPECT_EQ(run.message.rfind("lost the connection to the board on " + board.PortName(), 0), 0u) << run.message;
 }
 
 TEST_F(LinkPortTest, CancelStopsAReceiveAfterThePartInProgressAndPutsTheEndAddressBack)
@@ -194,9 +183,9 @@ TEST_F(LinkPortTest, CancelStopsAReceiveAfterThePartInProgressAndPutsTheEndAddre
     // 128 records, dumped 42 at a time.
     const link::ReceiveRequest request{board.PortName(), 9600, 0x0200, 0x0DFF, folder.Path("memory.bin")};
     const LinkRun run = Receive(request, CancelAt(10));
-    EXPECT_EQ(run.outcome, link::LinkOutcome::Cancelled);
-    EXPECT_EQ(run.message, "the receive was cancelled");
-    EXPECT_TRUE(run.Logged("The receive was cancelled"));
+    EXPECT_EQ(run.outcome, link::LinkEnd::Cancelled);
+    EXPECT_EQ(run.message, "The receive was cancelled");
+    EXPECT_FALSE(run.Logged(run.message));
     EXPECT_FALSE(test::FileExists(request.output));
     ASSERT_FALSE(run.progress.empty());
     EXPECT_LE(run.progress.back().first, 42);
@@ -211,14 +200,14 @@ TEST_F(LinkPortTest, ADamagedTapeOrAnImageTooLargeIsRefusedBeforeThePortIsOpened
     request.file = folder.Path("empty.pap");
     test::WriteFile(request.file, "");
     const LinkRun run = Send(request);
-    EXPECT_EQ(run.outcome, link::LinkOutcome::Failed);
+    EXPECT_EQ(run.outcome, link::LinkEnd::Failed);
     EXPECT_EQ(run.message, "Error reading or invalid character in file " + request.file);
 
     // The window's Board menu shows the same message, from the same link.
     request.file = folder.Path("big.bin");
     test::WriteFile(request.file, test::CountingBytes(0x10001));
     const LinkRun tooLarge = Send(request);
-    EXPECT_EQ(tooLarge.outcome, link::LinkOutcome::Failed);
+    EXPECT_EQ(tooLarge.outcome, link::LinkEnd::Failed);
     EXPECT_EQ(tooLarge.message, "the image in " + request.file + " is 65537 bytes, more than the board's 64 KiB of memory");
 }
 
@@ -232,21 +221,20 @@ TEST_F(LinkPortTest, ARequestOutsideTheAddressRangeIsRefused)
     EXPECT_EQ(link::RequestProblem(receive), "the range to receive must run up from its start within $0000-$FFFF");
     EXPECT_EQ(link::RequestProblem(send), "the start and Go addresses must lie within $0000-$FFFF");
     const LinkRun run = Send(send);
-    EXPECT_EQ(run.outcome, link::LinkOutcome::Failed);
+    EXPECT_EQ(run.outcome, link::LinkEnd::Failed);
     EXPECT_EQ(run.message, "the start and Go addresses must lie within $0000-$FFFF");
 }
 
 TEST(SerialPortLineTest, AReadDueNowSeesOutputThatCameMeanwhile)
 {
     // The check that the board is printing before a character goes out.
-    for (const link::LineWaits waits : {link::LineWaits::Blocking, link::LineWaits::InEventLoop}) {
-        Kim1Board board;
-        link::SerialPortLine line(board.PortName(), 9600, waits);
-        EXPECT_FALSE(line.Read(line.Now()));
-        line.Write(0x7F);  // echoed at once, then the prompt
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        EXPECT_EQ(line.Read(line.Now()), std::optional<std::uint8_t>(0x7F)) << (waits == link::LineWaits::Blocking);
-    }
+    Kim1Board board;
+    link::SerialPortLine line(board.PortName(), 9600);
+    ASSERT_EQ(line.OpenFailure(), "");
+    EXPECT_FALSE(line.Read(line.Now()));
+    line.Write(0x7F);  // echoed at once, then the prompt
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(line.Read(line.Now()), std::optional<std::uint8_t>(0x7F));
 }
 
 TEST(SerialPortChoice, TheOnlyPortIsTakenAndSeveralAreNamed)

@@ -447,25 +447,58 @@ TEST_F(ZeltolinkTest, APortThatDisappearsMidSendEndsIt)
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
 }
 
-TEST_F(ZeltolinkTest, CtrlCCancelsTheLoadAndLeavesTheBoardAtItsPrompt)
+struct StopCase {
+    const char* name;
+    const char* signal;
+    bool send;  // or else a receive
+};
+
+void PrintTo(const StopCase& c, std::ostream* out)
 {
+    *out << c.name;
+}
+
+class StopSignalTest : public ZeltolinkTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopSignalTest, EndsTheRunAsACancelAndLeavesTheBoardAtItsPrompt)
+{
+    const StopCase& c = GetParam();
     Kim1Board board;
+    board.SetMemory(0x17F7, {0x34, 0x12});
     const std::string file = Image(480);
-    // Interrupted a tenth of a second into the load of its 20 records.
+    const std::string output = folder.Path("memory.bin");
+    // A load of 20 records, or a receive of 128 in parts of 42, stopped a
+    // tenth of a second into it.
+    const std::string arguments = c.send ? "send --port '" + board.PortName() + "' '" + file + "'"
+                                         : "receive --port '" + board.PortName() + "' --from '$0200' --to '$0DFF' '" +
+                                               output + "'";
     const std::string out = folder.Path("out");
-    const std::string command = "'" + std::string(ZELTOLINK_PATH) + "' send --port '" + board.PortName() + "' '" + file +
-                                "' >'" + out + "' 2>'" + folder.Path("err") + "' & n=0; until grep -q Loading '" + out +
-                                "' || [ $n -ge 1000 ]; do sleep 0.01; n=$((n + 1)); done; sleep 0.1; kill -INT $!; wait $!";
+    const std::string command = "'" + std::string(ZELTOLINK_PATH) + "' " + arguments + " >'" + out + "' 2>'" +
+                                folder.Path("err") + "' & n=0; until grep -q '" + (c.send ? "Loading" : "Reading") +
+                                "' '" + out + "' || [ $n -ge 1000 ]; do sleep 0.01; n=$((n + 1)); done; sleep 0.1; kill -" +
+                                c.signal + " $!; wait $!";
     const int status = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
     const std::string err = test::ReadFile(folder.Path("err"));
-    EXPECT_EQ(err.rfind("the load was cancelled at record ", 0), 0u) << err;
-    EXPECT_NE(test::ReadFile(out).find("The load was cancelled at record "), std::string::npos);
-    EXPECT_EQ(board.ErrCount(), 1u);
+    const std::string cancelled = c.send ? "The load was cancelled at record " : "The receive was cancelled\n";
+    // Told once: on standard error, not in the log as well.
+    EXPECT_EQ(err.rfind(cancelled, 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    EXPECT_EQ(test::ReadFile(out).find("cancelled"), std::string::npos) << test::ReadFile(out);
+    EXPECT_EQ(board.Memory(0x17F7, 2), (std::vector<std::uint8_t>{0x34, 0x12}));
+    EXPECT_FALSE(test::FileExists(output));
+    EXPECT_EQ(board.ErrCount(), c.send ? 1u : 0u) << "a load ends with a bad end record";
     const Result again = Run({"send", "--port", board.PortName(), "--no-verify", file});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(Bytes(board.Memory(0x0200, image.size())), image);
 }
+
+INSTANTIATE_TEST_SUITE_P(Zeltolink, StopSignalTest,
+                         ::testing::Values(StopCase{"CtrlCSend", "INT", true}, StopCase{"TermSend", "TERM", true},
+                                           StopCase{"HangUpSend", "HUP", true},
+                                           StopCase{"CtrlCReceive", "INT", false},
+                                           StopCase{"TermReceive", "TERM", false}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 struct UsageCase {
     const char* name;

@@ -2,10 +2,6 @@
 
 #include "porthangup.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
-
 #include <algorithm>
 #include <thread>
 
@@ -14,23 +10,23 @@ namespace zelto::link {
 namespace {
 
 constexpr int WriteTimeoutMs = 1000;
-// Waits in the event loop shorter than this are spun, handling events as
-// they come: a timer cannot place the gaps between characters, a fraction
-// of a millisecond.
-constexpr Micros SpinBelow{3000};
 
 }  // namespace
 
-SerialPortLine::SerialPortLine(const std::string& portName, int baud, LineWaits waits)
-    : waits_(waits), portName_(portName), opened_(std::chrono::steady_clock::now())
+SerialPortLine::SerialPortLine(const std::string& portName, int baud)
+    : portName_(portName), opened_(std::chrono::steady_clock::now())
 {
     port_.setPortName(QString::fromStdString(portName));
-    if (!port_.open(QIODevice::ReadWrite))
-        throw LinkFailure("cannot open " + portName + ": " + port_.errorString().toStdString());
+    if (!port_.open(QIODevice::ReadWrite)) {
+        openFailure_ = "cannot open " + portName + ": " + port_.errorString().toStdString();
+        return;
+    }
     if (!port_.setBaudRate(baud) || !port_.setDataBits(QSerialPort::Data8) || !port_.setParity(QSerialPort::NoParity) ||
-        !port_.setStopBits(QSerialPort::TwoStop) || !port_.setFlowControl(QSerialPort::NoFlowControl))
-        throw LinkFailure("cannot set " + portName + " to " + std::to_string(baud) +
-                          " baud 8N2: " + port_.errorString().toStdString());
+        !port_.setStopBits(QSerialPort::TwoStop) || !port_.setFlowControl(QSerialPort::NoFlowControl)) {
+        openFailure_ = "cannot set " + portName + " to " + std::to_string(baud) +
+                       " baud 8N2: " + port_.errorString().toStdString();
+        return;
+    }
     // What the board said before this run is no answer to it.
     port_.clear();
 }
@@ -62,15 +58,8 @@ void SerialPortLine::CheckPort()
 void SerialPortLine::Write(std::uint8_t byte)
 {
     const char c = static_cast<char>(byte);
-    if (port_.write(&c, 1) != 1)
+    if (port_.write(&c, 1) != 1 || !port_.waitForBytesWritten(WriteTimeoutMs))
         Lost();
-    if (waits_ == LineWaits::InEventLoop) {
-        // Out now, not when the event loop next gets to the port.
-        port_.flush();
-        CheckPort();
-    } else if (!port_.waitForBytesWritten(WriteTimeoutMs)) {
-        Lost();
-    }
 }
 
 std::optional<std::uint8_t> SerialPortLine::Read(Micros deadline)
@@ -97,10 +86,6 @@ std::optional<std::uint8_t> SerialPortLine::Read(Micros deadline)
 
 void SerialPortLine::WaitForData(Micros deadline)
 {
-    if (waits_ == LineWaits::InEventLoop) {
-        RunEventsUntil(deadline, true);
-        return;
-    }
     const Micros left = std::max(deadline - Now(), Micros{0});
     const auto waitMs = static_cast<int>((left.count() + 999) / 1000);
     if (!port_.waitForReadyRead(waitMs) && port_.error() == QSerialPort::TimeoutError)
@@ -109,35 +94,7 @@ void SerialPortLine::WaitForData(Micros deadline)
 
 void SerialPortLine::WaitUntil(Micros time)
 {
-    if (waits_ == LineWaits::Blocking) {
-        std::this_thread::sleep_until(opened_ + time);
-        return;
-    }
-    while (Now() < time) {
-        RunEventsUntil(time, false);
-        CheckPort();
-    }
-}
-
-void SerialPortLine::RunEventsUntil(Micros deadline, bool forData)
-{
-    const Micros left = deadline - Now();
-    // Also a deadline that has passed: the events that have come.
-    if (left < SpinBelow) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        return;
-    }
-    QEventLoop loop;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&port_, &QSerialPort::errorOccurred, &loop, &QEventLoop::quit);
-    if (forData)
-        QObject::connect(&port_, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
-    // Wake a little early and spin the rest, so that a gap is not overshot.
-    timer.start(static_cast<int>((left - SpinBelow / 2).count() / 1000));
-    loop.exec();
+    std::this_thread::sleep_until(opened_ + time);
 }
 
 }  // namespace zelto::link

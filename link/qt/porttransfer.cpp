@@ -1,0 +1,43 @@
+#include "porttransfer.h"
+
+#include "boardsession.h"
+#include "keptmessage.h"
+#include "serialportline.h"
+
+namespace zelto::link {
+
+PreparedSend PrepareSend(const SendRequest& request, LinkObserver& observer)
+{
+    if (std::optional<std::string> problem = RequestProblem(request))
+        return {std::nullopt, LinkOutcome::Failed(*problem)};
+    KeptMessage engine;
+    std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, engine);
+    if (!tape)
+        return {std::nullopt, LinkOutcome::Failed(engine.message.value_or("cannot read " + request.file))};
+    observer.Log("Prepared " + RecordsText(tape->records.size()) + " for " + RangeText(tape->start, tape->bytes.size()) +
+                 " from " + request.file);
+    return {std::move(tape), LinkOutcome::Done()};
+}
+
+LinkOutcome SendOverPort(const SendRequest& request, const TapeImage& tape, LinkObserver& observer)
+{
+    SerialPortLine line(request.port, request.baud);
+    if (!line.OpenFailure().empty())
+        return LinkOutcome::Failed(line.OpenFailure());
+    return SendProgram(line, request, tape, observer);
+}
+
+LinkOutcome ReceiveOverPort(const ReceiveRequest& request, LinkObserver& observer)
+{
+    if (std::optional<std::string> problem = RequestProblem(request))
+        return LinkOutcome::Failed(*problem);
+    // Known before the board is woken, not after the whole dump.
+    if (std::optional<std::string> problem = OutputCreateProblem(request.output))
+        return LinkOutcome::Failed(*problem);
+    SerialPortLine line(request.port, request.baud);
+    if (!line.OpenFailure().empty())
+        return LinkOutcome::Failed(line.OpenFailure());
+    return ReceiveMemory(line, request, observer);
+}
+
+}  // namespace zelto::link
