@@ -137,7 +137,12 @@ ModalScript::Step TypeFileName(const QString& name, FileDialogSeen* seen)
         if (!dialog)
             return false;
         NoteFileDialog(*dialog, seen);
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        // Typed as a user types, into the focused field: a proposed file
+        // selected in the listing is then dropped, as it is for the user.
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        dialog->activateWindow();
+        nameEdit->setFocus(Qt::OtherFocusReason);
+        nameEdit->setText(name);
         // accept() is a protected override, but a slot.
         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
         return true;
