@@ -1,8 +1,7 @@
 #include "boarddialog.h"
 
-#include "converttexttoint.h"
+#include "boardaddress.h"
 #include "dialogs.h"
-#include "reporter.h"
 #include "serialports.h"
 
 #include <QComboBox>
@@ -21,20 +20,6 @@ namespace {
 // The speeds at which the board's monitor measures its bit time right.
 constexpr std::int32_t Speeds[] = {110, 150, 300, 600, 1200, 2400, 4800, 9600};
 constexpr std::int32_t DefaultSpeed = 9600;
-
-// The engine's number parser shows its messages on the dialog.
-class DialogMessages : public Reporter {
-public:
-    explicit DialogMessages(QWidget& dialog) : dialog_(dialog) {}
-    void AppendLog(const std::string&) override {}
-    void ShowMessage(const std::string& text) override
-    {
-        ShowMessageBox(&dialog_, QString::fromStdString(text));
-    }
-
-private:
-    QWidget& dialog_;
-};
 
 }  // namespace
 
@@ -105,16 +90,12 @@ bool BoardDialog::AskUser()
 
 std::optional<std::uint16_t> BoardDialog::ReadAddress(QLineEdit& field)
 {
-    std::int32_t address = 0;
-    bool rejected = false;
-    DialogMessages messages(*this);
-    ConvertTextToInt(field.text().toStdString(), address, 0xFFFF, rejected, messages);
-    if (rejected) {
-        field.setFocus();
+    const std::optional<std::uint16_t> address = link::ParseBoardAddress(field.text().toStdString());
+    if (!address) {
+        Refuse(field, QStringLiteral("Please type ") + QString::fromUtf8(link::BoardAddressForm));
         field.selectAll();
-        return std::nullopt;
     }
-    return static_cast<std::uint16_t>(address);
+    return address;
 }
 
 void BoardDialog::Refuse(QWidget& field, const QString& message)

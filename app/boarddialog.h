@@ -32,7 +32,7 @@ protected:
     // Lists the ports present now and shows the dialog until the user
     // cancels it or presses OK with every field accepted.
     bool AskUser();
-    // The field's address in any notation of the start address field; when
+    // The field's address, hexadecimal as the board's monitor shows it; when
     // it is rejected, nothing, after its message and with the field focused.
     std::optional<std::uint16_t> ReadAddress(QLineEdit& field);
     // Shows a message about field and gives it the keyboard.

@@ -20,6 +20,9 @@ ReceiveFromBoardDialog::ReceiveFromBoardDialog(QWidget* parent)
 {
     efrom_->setObjectName(QStringLiteral("efrom"));
     eto_->setObjectName(QStringLiteral("eto"));
+    // Addresses as the board's monitor shows them.
+    efrom_->setPlaceholderText(QStringLiteral("hex, e.g. 0200"));
+    eto_->setPlaceholderText(QStringLiteral("hex, e.g. 03FF"));
     eoutput_->setObjectName(QStringLiteral("eoutput"));
     eoutput_->setMinimumWidth(240);
     auto* browse = new QPushButton(QStringLiteral("Browse..."));

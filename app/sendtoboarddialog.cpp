@@ -15,7 +15,7 @@ SendToBoardDialog::SendToBoardDialog(QWidget* parent)
 {
     lfile_->setObjectName(QStringLiteral("lfile"));
     ego_->setObjectName(QStringLiteral("ego"));
-    ego_->setPlaceholderText(QStringLiteral("none"));
+    ego_->setPlaceholderText(QStringLiteral("none, or hex, e.g. 0200"));
     AddRow(QStringLiteral("File"), lfile_);
     AddRow(QStringLiteral("Go address"), ego_);
 }

@@ -2,10 +2,8 @@
 // memory back, printing the log lines that the window's Board menu shows.
 
 #include "commandlinewords.h"
-#include "consolereporter.h"
 #include "progressbar.h"
-#include "converttexttoint.h"
-#include "decimaladdressnote.h"
+#include "boardaddress.h"
 #include "papertapeformat.h"
 #include "selectioncommands.h"
 #include "serialports.h"
@@ -62,7 +60,7 @@ constexpr const char* UsageText =
     "  --char-delay MS  milliseconds added to every gap, for unusual clones\n"
     "  --from ADDR, --to ADDR  the range to receive\n"
     "\n"
-    "ADDR: $0200, 0x200, x200, 512, &1000 or %1000000000.\n"
+    "ADDR is hexadecimal, as the board's monitor shows it: 0200, $0200 or 0x0200.\n"
     "Exit status: 0 done, 1 a failure (its message on standard error), 2 usage\n"
     "error or rejected address.\n";
 
@@ -150,18 +148,14 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
     return arguments;
 }
 
-// An address in zeltoconv's notations, with its messages and its note on a
-// decimal address with a leading zero on standard error.
-std::optional<std::int32_t> ParseAddress(const std::string& text)
+// The address that option gives, in the board's notation; nothing, with
+// the message on standard error, when it is none.
+std::optional<std::int32_t> ParseAddress(const std::string& option, const std::string& text)
 {
-    zelto::ConsoleReporter reporter(std::cout, std::cerr);
-    std::int32_t address = 0;
-    bool error = false;
-    zelto::ConvertTextToInt(text, address, 0xFFFF, error, reporter);
-    if (error)
-        return std::nullopt;
-    if (const std::optional<std::string> note = zelto::DecimalAddressNote("zeltolink", text, address))
-        std::cerr << *note << '\n';
+    const std::optional<std::uint16_t> address = zelto::link::ParseBoardAddress(text);
+    if (!address)
+        std::cerr << "zeltolink: " << option << " takes " << zelto::link::BoardAddressForm << ", not '" << text
+                  << "'\n";
     return address;
 }
 
@@ -171,7 +165,8 @@ std::optional<Number> ParseNumber(const std::string& text, Number lowest, Number
     Number number{};
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, number);
-    if (text.empty() || error != std::errc() || stop != end || number < lowest || number > highest)
+    // Written so that a NaN is refused too.
+    if (text.empty() || error != std::errc() || stop != end || !(number >= lowest && number <= highest))
         return std::nullopt;
     return number;
 }
@@ -296,13 +291,13 @@ int Run(int argc, char** argv)
         request.file = arguments->files[0];
         request.verify = !arguments->noVerify;
         if (const std::optional<std::string> text = value("--start")) {
-            const std::optional<std::int32_t> start = ParseAddress(*text);
+            const std::optional<std::int32_t> start = ParseAddress("--start", *text);
             if (!start)
                 return ExitUsage;
             request.startAddr = *start;
         }
         if (const std::optional<std::string> text = value("--go")) {
-            request.goAddr = ParseAddress(*text);
+            request.goAddr = ParseAddress("--go", *text);
             if (!request.goAddr)
                 return ExitUsage;
         }
@@ -333,10 +328,10 @@ int Run(int argc, char** argv)
     zelto::link::ReceiveRequest request;
     request.baud = baud;
     request.output = arguments->files[0];
-    const std::optional<std::int32_t> from = ParseAddress(*value("--from"));
+    const std::optional<std::int32_t> from = ParseAddress("--from", *value("--from"));
     if (!from)
         return ExitUsage;
-    const std::optional<std::int32_t> to = ParseAddress(*value("--to"));
+    const std::optional<std::int32_t> to = ParseAddress("--to", *value("--to"));
     if (!to)
         return ExitUsage;
     if (*from > *to) {

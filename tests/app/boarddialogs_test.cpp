@@ -40,6 +40,8 @@ private slots:
     void sendRemembersItsValuesAndCancelAsksNothing();
     void sendRefusesABadGoAddressAndKeepsAsking_data();
     void sendRefusesABadGoAddressAndKeepsAsking();
+    void addressesAreHexadecimalAsTheBoardShowsThem_data();
+    void addressesAreHexadecimalAsTheBoardShowsThem();
     void anEmptyPortIsRefused();
     void receiveReturnsTheRangeAndTheOutput();
     void receiveRefusesABadRange_data();
@@ -110,7 +112,7 @@ void BoardDialogsTest::sendRemembersItsValuesAndCancelAsksNothing()
 {
     SendToBoardDialog dialog(window_.get());
     ModalScript first({AnswerBoardDialog(
-        Send, {{"cport", "/dev/ttyUSB7"}, {"cspeed", "1200"}, {"ego", "x1C00"}})});
+        Send, {{"cport", "/dev/ttyUSB7"}, {"cspeed", "1200"}, {"ego", "0x1C00"}})});
     QVERIFY(dialog.Ask(QStringLiteral("a.bin"), 0x0200));
     QVERIFY(first.Finished());
 
@@ -120,17 +122,19 @@ void BoardDialogsTest::sendRemembersItsValuesAndCancelAsksNothing()
     QVERIFY(second.Finished());
     QCOMPARE(seen.fields["cport"], QStringLiteral("/dev/ttyUSB7"));
     QCOMPARE(seen.fields["cspeed"], QStringLiteral("1200"));
-    QCOMPARE(seen.fields["ego"], QStringLiteral("x1C00"));
+    QCOMPARE(seen.fields["ego"], QStringLiteral("0x1C00"));
 }
 
 void BoardDialogsTest::sendRefusesABadGoAddressAndKeepsAsking_data()
 {
     QTest::addColumn<QString>("go");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a number") << "$12G4" << "Not a valid number, hex or decimal expected";
-    QTest::newRow("blank after it") << "$0300 " << "Not a valid number, hex or decimal expected";
-    QTest::newRow("too large") << "$10000" << "Number out of range, maximum 65535";
-    QTest::newRow("negative") << "-1" << "Number out of range, maximum 65535";
+    const QString hex = QStringLiteral("Please type a hexadecimal address from 0000 to FFFF (0200, $0200 or 0x0200)");
+    QTest::newRow("not a number") << "$12G4" << hex;
+    QTest::newRow("too large") << "$10000" << hex;
+    QTest::newRow("negative") << "-1" << hex;
+    QTest::newRow("octal") << "&1000" << hex;
+    QTest::newRow("two prefixes") << "$0x200" << hex;
 }
 
 void BoardDialogsTest::sendRefusesABadGoAddressAndKeepsAsking()
@@ -142,7 +146,7 @@ void BoardDialogsTest::sendRefusesABadGoAddressAndKeepsAsking()
     BoardDialogSeen secondTry;
     ModalScript script({AnswerBoardDialog(Send, {{"cport", "/dev/pts/9"}, {"ego", go}}),
                         PressOk(&refused),
-                        AnswerBoardDialog(Send, {{"ego", "512"}}, &secondTry)});
+                        AnswerBoardDialog(Send, {{"ego", "0200"}}, &secondTry)});
     const auto choices = dialog.Ask(QStringLiteral("a.bin"), 0x0200);
     QVERIFY2(script.Finished(), qPrintable(script.Unexpected().join('\n')));
     QCOMPARE(refused.title, QStringLiteral("Zelto"));
@@ -151,6 +155,39 @@ void BoardDialogsTest::sendRefusesABadGoAddressAndKeepsAsking()
     QCOMPARE(secondTry.fields["ego"], go);
     QVERIFY(choices);
     QCOMPARE(choices->go, std::optional<std::uint16_t>(0x0200));
+}
+
+void BoardDialogsTest::addressesAreHexadecimalAsTheBoardShowsThem_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("address");
+    QTest::newRow("bare") << "0200" << 0x0200;
+    QTest::newRow("dollar") << "$0200" << 0x0200;
+    QTest::newRow("0x") << "0x0200" << 0x0200;
+    QTest::newRow("short, lower case") << "1fe" << 0x01FE;
+    QTest::newRow("spaces around") << " 0300 " << 0x0300;
+    QTest::newRow("top") << "FFFF" << 0xFFFF;
+}
+
+void BoardDialogsTest::addressesAreHexadecimalAsTheBoardShowsThem()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, address);
+    SendToBoardDialog send(window_.get());
+    ModalScript sendScript({AnswerBoardDialog(Send, {{"cport", "/dev/pts/9"}, {"ego", typed}})});
+    const auto go = send.Ask(QStringLiteral("a.bin"), 0x0200);
+    QVERIFY2(sendScript.Finished(), qPrintable(sendScript.Unexpected().join('\n')));
+    QVERIFY(go);
+    QCOMPARE(go->go, std::optional<std::uint16_t>(static_cast<std::uint16_t>(address)));
+
+    ReceiveFromBoardDialog receive(window_.get());
+    ModalScript receiveScript({AnswerBoardDialog(
+        Receive, {{"cport", "/dev/pts/9"}, {"efrom", typed}, {"eto", typed}, {"eoutput", "a.bin"}})});
+    const auto range = receive.Ask(QString());
+    QVERIFY2(receiveScript.Finished(), qPrintable(receiveScript.Unexpected().join('\n')));
+    QVERIFY(range);
+    QCOMPARE(range->from, address);
+    QCOMPARE(range->to, address);
 }
 
 void BoardDialogsTest::anEmptyPortIsRefused()
@@ -201,10 +238,11 @@ void BoardDialogsTest::receiveRefusesABadRange_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("message");
-    QTest::newRow("from no number") << "$02Z0" << "$0300" << "a.bin"
-                                    << "Not a valid number, hex or decimal expected";
-    QTest::newRow("to out of range") << "$0200" << "65536" << "a.bin"
-                                     << "Number out of range, maximum 65535";
+    const QString hex = QStringLiteral("Please type a hexadecimal address from 0000 to FFFF (0200, $0200 or 0x0200)");
+    QTest::newRow("from no number") << "$02Z0" << "$0300" << "a.bin" << hex;
+    QTest::newRow("to out of range") << "$0200" << "10000" << "a.bin" << hex;
+    // Read as the board's hex: 0300 lies above 0299.
+    QTest::newRow("from above to, bare hex") << "0300" << "0299" << "a.bin" << "From must not lie above To";
     QTest::newRow("from above to") << "$0301" << "$0300" << "a.bin"
                                    << "From must not lie above To";
     QTest::newRow("no output") << "$0200" << "$0300" << ""

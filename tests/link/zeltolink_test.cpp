@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace zelto {
@@ -146,16 +147,29 @@ TEST_F(ZeltolinkTest, ShowsItsProgressOnATerminal)
     EXPECT_NE(test::ReadFile(out).find("Loaded $0200-$0263 into the board\n"), std::string::npos);
 }
 
-TEST_F(ZeltolinkTest, StartForATapeGetsANoteOnWhereItLoads)
+TEST_F(ZeltolinkTest, StartForATapeGetsANoteOnWhereItLoadsAndTheTapeIsReadOnce)
 {
-    Kim1Board board;
-    const std::string tape = folder.Path("prog.pap");
-    ASSERT_EQ(Zeltoconv({"--start", "$0300", Image(30), tape}), 0);
-    const Result result = Run({"send", "--port", board.PortName(), "--no-verify", "--start", "$0400", tape});
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "zeltolink: note: --start is not used for a tape; " + tape + " loads at $0300\n");
-    EXPECT_EQ(Bytes(board.Memory(0x0300, image.size())), image);
-    EXPECT_NE(result.out.find("Loaded $0300-$031D into the board\n"), std::string::npos) << result.out;
+    ASSERT_EQ(Zeltoconv({"--start", "$0300", Image(30), folder.Path("made.pap")}), 0);
+    const std::string made = test::ReadFile(folder.Path("made.pap"));
+    // A FIFO can be read once only: a second reading would wait for ever.
+    for (const bool fifo : {false, true}) {
+        Kim1Board board;
+        const std::string tape = folder.Path(fifo ? "fifo.pap" : "file.pap");
+        std::thread writer;
+        if (fifo) {
+            ASSERT_EQ(mkfifo(tape.c_str(), 0600), 0);
+            writer = std::thread([&] { test::WriteFile(tape, made); });
+        } else {
+            test::WriteFile(tape, made);
+        }
+        const Result result = Run({"send", "--port", board.PortName(), "--no-verify", "--start", "0400", tape});
+        if (writer.joinable())
+            writer.join();
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "zeltolink: note: --start is not used for a tape; " + tape + " loads at $0300\n");
+        EXPECT_EQ(Bytes(board.Memory(0x0300, image.size())), image);
+        EXPECT_NE(result.out.find("Loaded $0300-$031D into the board\n"), std::string::npos) << result.out;
+    }
 }
 
 TEST_F(ZeltolinkTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
@@ -397,31 +411,24 @@ TEST_F(ZeltolinkTest, AMissingPortCannotBeOpened)
 // Every address takes zeltoconv's note on a decimal address with a leading
 // zero, and is still read as decimal: the run goes on (here to a port that
 // is not there).
-TEST_F(ZeltolinkTest, ADecimalAddressWithALeadingZeroGetsANote)
+TEST_F(ZeltolinkTest, AddressesAreHexadecimalAsTheBoardShowsThem)
 {
-    const std::string file = Image(10);
-    const std::string port = folder.Path("ttyNone");
-    const struct {
-        std::vector<std::string> arguments;
-        std::string notes;
-    } cases[] = {
-        {{"send", "--go", "0200", file}, "zeltolink: note: 0200 is decimal, $00C8; write $0200 for hex\n"},
-        {{"send", "--start", "0300", "--go", "$0300", file},
-         "zeltolink: note: 0300 is decimal, $012C; write $0300 for hex\n"},
-        {{"receive", "--from", "0100", "--to", "0200", "o.bin"},
-         "zeltolink: note: 0100 is decimal, $0064; write $0100 for hex\n"
-         "zeltolink: note: 0200 is decimal, $00C8; write $0200 for hex\n"},
-        {{"send", "--start", "$0200", "--go", "0x200", file}, ""},
-        {{"receive", "--from", "0009", "--to", "512", "o.bin"}, ""},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> arguments = {c.arguments[0], "--port", port};
-        arguments.insert(arguments.end(), c.arguments.begin() + 1, c.arguments.end());
-        const Result result = Run(arguments);
-        EXPECT_EQ(result.status, 1) << c.arguments[1];
-        EXPECT_EQ(result.err.substr(0, c.notes.size()), c.notes) << c.arguments[1];
-        EXPECT_EQ(result.err.find("cannot open " + port + ": "), c.notes.size()) << result.err;
-    }
+    Kim1Board board;
+    const std::string file = Image(32);
+    const Result sent = Run({"send", "--port", board.PortName(), "--no-verify", "--start", "0300", "--go", "0x0300", file});
+    ASSERT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(sent.err, "");
+    EXPECT_EQ(Bytes(board.Memory(0x0300, image.size())), image);
+    EXPECT_EQ(board.StartedAt(), std::optional<std::uint16_t>(0x0300));
+
+    // The program runs now; another board is read.
+    Kim1Board other;
+    other.SetMemory(0x0300, std::vector<std::uint8_t>(image.begin(), image.end()));
+    const std::string output = folder.Path("back.bin");
+    const Result received = Run({"receive", "--port", other.PortName(), "--from", "0300", "--to", "031f", output});
+    ASSERT_EQ(received.status, 0) << received.err;
+    EXPECT_EQ(received.err, "");
+    EXPECT_EQ(test::ReadFile(output), image);
 }
 
 TEST_F(ZeltolinkTest, APortThatDisappearsMidSendEndsIt)
@@ -504,8 +511,15 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;
     int status;
-    const char* message;
+    std::string message;
 };
+
+// The refusal of text given to option as an address.
+std::string NotAnAddress(const std::string& option, const std::string& text)
+{
+    return "zeltolink: " + option + " takes a hexadecimal address from 0000 to FFFF (0200, $0200 or 0x0200), not '" +
+           text + "'\n";
+}
 
 void PrintTo(const UsageCase& c, std::ostream* out)
 {
@@ -529,9 +543,25 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FromAboveTo", {"receive", "--port", "/dev/null", "--from", "$0300", "--to", "$02FF", "o.bin"}, 2,
                   "zeltolink: --from must not lie above --to\n"},
         UsageCase{"BadAddress", {"send", "--port", "/dev/null", "--start", "$12G4", "p.bin"}, 2,
-                  "Not a valid number, hex or decimal expected\n"},
+                  NotAnAddress("--start", "$12G4")},
         UsageCase{"AddressTooHigh", {"send", "--port", "/dev/null", "--go", "$10000", "p.bin"}, 2,
-                  "Number out of range, maximum 65535\n"},
+                  NotAnAddress("--go", "$10000")},
+        UsageCase{"OctalNotation", {"send", "--port", "/dev/null", "--go", "&1000", "p.bin"}, 2,
+                  NotAnAddress("--go", "&1000")},
+        UsageCase{"EmptyStart", {"send", "--port", "/dev/null", "--start", "", "p.bin"}, 2,
+                  NotAnAddress("--start", "")},
+        UsageCase{"EmptyGo", {"send", "--port", "/dev/null", "--go=", "p.bin"}, 2,
+                  NotAnAddress("--go", "")},
+        UsageCase{"EmptyFrom", {"receive", "--port", "/dev/null", "--from", "", "--to", "0300", "o.bin"}, 2,
+                  NotAnAddress("--from", "")},
+        UsageCase{"EmptyTo", {"receive", "--port", "/dev/null", "--from", "0300", "--to", " ", "o.bin"}, 2,
+                  NotAnAddress("--to", " ")},
+        UsageCase{"FromAboveToInHex", {"receive", "--port", "/dev/null", "--from", "0300", "--to", "0299", "o.bin"}, 2,
+                  "zeltolink: --from must not lie above --to\n"},
+        UsageCase{"CharDelayNaN", {"send", "--port", "/dev/null", "--char-delay", "nan", "p.bin"}, 2,
+                  "zeltolink: --char-delay takes milliseconds from 0 to 1000, not nan\n"},
+        UsageCase{"CharDelayInfinite", {"send", "--port", "/dev/null", "--char-delay", "inf", "p.bin"}, 2,
+                  "zeltolink: --char-delay takes milliseconds from 0 to 1000, not inf\n"},
         UsageCase{"ReceiveWithoutTo", {"receive", "--port", "/dev/null", "--from", "0", "o.bin"}, 2,
                   "zeltolink: receive needs --from and --to\n"},
         UsageCase{"OptionOfTheOtherCommand", {"receive", "--port", "/dev/null", "--go", "0", "o.bin"}, 2,
@@ -564,10 +594,12 @@ TEST_F(ZeltolinkTest, UsageErrorsWithoutAPortStayUsageErrors)
         std::string message;
     } cases[] = {
         {{"send", "--baud", "fast", "p.bin"}, "zeltolink: --baud takes a rate from 50 to 115200, not fast\n"},
-        {{"send", "--go", "$12G4", "p.bin"}, "Not a valid number, hex or decimal expected\n"},
+        {{"send", "--go", "$12G4", "p.bin"},
+         NotAnAddress("--go", "$12G4")},
         {{"send", "--char-delay", "-1", "p.bin"}, "zeltolink: --char-delay takes milliseconds from 0 to 1000, not -1\n"},
         {{"receive", "--from", "300", "--to", "200", "o.bin"}, "zeltolink: --from must not lie above --to\n"},
-        {{"receive", "--from", "0", "--to", "$10000", "o.bin"}, "Number out of range, maximum 65535\n"},
+        {{"receive", "--from", "0", "--to", "", "o.bin"},
+         NotAnAddress("--to", "")},
     };
     std::vector<std::string> hiding = {""};
     if (CanHidePorts())
