@@ -11,9 +11,20 @@ namespace {
 
 constexpr int WriteTimeoutMs = 1000;
 
+// The port's handle as the system's own: a file descriptor, or a HANDLE
+// on Windows.
+std::intptr_t NativeHandle(QSerialPort& port)
+{
+#ifdef Q_OS_WIN
+    return reinterpret_cast<std::intptr_t>(port.handle());
+#else
+    return port.handle();
+#endif
+}
+
 }  // namespace
 
-SerialPortLine::SerialPortLine(const std::string& portName, int baud)
+SerialPortLine::SerialPortLine(const std::string& portName, int baud, const LatencyFlagOf& latencyFlag)
     : portName_(portName), opened_(std::chrono::steady_clock::now())
 {
     port_.setPortName(QString::fromStdString(portName));
@@ -27,12 +38,14 @@ SerialPortLine::SerialPortLine(const std::string& portName, int baud)
                        " baud 8N2: " + port_.errorString().toStdString();
         return;
     }
+    lowLatency_.emplace(latencyFlag(NativeHandle(port_)));
     // What the board said before this run is no answer to it.
     port_.clear();
 }
 
 SerialPortLine::~SerialPortLine()
 {
+    lowLatency_.reset();
     port_.close();
 }
 

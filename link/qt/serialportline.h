@@ -1,21 +1,31 @@
 #pragma once
 
+#include "lowlatency.h"
 #include "serialline.h"
 
 #include <QByteArray>
 #include <QSerialPort>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace zelto::link {
 
+// The low-latency flag of an open port, by its native handle.
+using LatencyFlagOf = std::function<std::unique_ptr<LatencyFlag>(std::intptr_t handle)>;
+
 // A serial port as the dialogue's line: 8 data bits, no parity, 2 stop
 // bits, no flow control (the board's output holds XOFF characters). It
-// waits with Qt's blocking calls, on a thread that does nothing else.
+// waits with Qt's blocking calls, on a thread that does nothing else. The
+// driver's low-latency flag is on while the port is open, where the
+// driver has one, and as it was afterwards.
 class SerialPortLine : public SerialLine {
 public:
-    SerialPortLine(const std::string& portName, int baud);
+    SerialPortLine(const std::string& portName, int baud, const LatencyFlagOf& latencyFlag = SystemLatencyFlag);
     ~SerialPortLine() override;
 
     // Why the port could not be opened and set up; empty when it is open.
@@ -26,6 +36,8 @@ public:
     std::optional<std::uint8_t> Read(Micros deadline) override;
     void WaitUntil(Micros time) override;
     bool Gone() const override { return gone_; }
+    // Whether the driver's low-latency flag is on for the transfer.
+    bool LowLatency() const { return lowLatency_ && lowLatency_->On(); }
 
 private:
     // Until the port has news or deadline has come; when it has passed,
@@ -38,6 +50,8 @@ private:
     std::string portName_;
     QSerialPort port_;
     std::string openFailure_;
+    // Put back before the port closes.
+    std::optional<LowLatencyScope> lowLatency_;
     QByteArray received_;
     qsizetype next_ = 0;
     bool gone_ = false;

@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -235,6 +238,49 @@ TEST(SerialPortLineTest, AReadDueNowSeesOutputThatCameMeanwhile)
     line.Write(0x7F);  // echoed at once, then the prompt
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(line.Read(line.Now()), std::optional<std::uint8_t>(0x7F));
+}
+
+// A driver's low-latency flag, shared with the test that looks at it.
+class SharedFlag : public link::LatencyFlag {
+public:
+    explicit SharedFlag(std::shared_ptr<std::optional<bool>> on) : on_(std::move(on)) {}
+    std::optional<bool> Get() override { return *on_; }
+    bool Set(bool on) override
+    {
+        *on_ = on;
+        return true;
+    }
+
+private:
+    std::shared_ptr<std::optional<bool>> on_;
+};
+
+TEST(SerialPortLineTest, TheLowLatencyFlagIsOnWhileThePortIsOpenAndThenAsItWas)
+{
+    Kim1Board board;
+    auto flag = std::make_shared<std::optional<bool>>(false);
+    std::optional<std::intptr_t> handle;
+    {
+        link::SerialPortLine line(board.PortName(), 9600, [&](std::intptr_t native) {
+            handle = native;
+            return std::make_unique<SharedFlag>(flag);
+        });
+        EXPECT_EQ(*flag, true);
+        EXPECT_TRUE(line.LowLatency());
+        line.Write(0x7F);
+        EXPECT_EQ(line.Read(line.Now() + link::Micros{1000000}), 0x7F);
+    }
+    EXPECT_EQ(*flag, false);
+    ASSERT_TRUE(handle);
+    EXPECT_GE(*handle, 0) << "the port's own descriptor";
+}
+
+TEST(SerialPortLineTest, APseudoTerminalHasNoLowLatencyFlag)
+{
+    // What the system's layer makes of a port that is no serial driver's.
+    Kim1Board board;
+    link::SerialPortLine line(board.PortName(), 9600);
+    EXPECT_FALSE(line.LowLatency());
 }
 
 TEST(SerialPortChoice, TheOnlyPortIsTakenAndSeveralAreNamed)
