@@ -38,6 +38,7 @@ LinkTiming TimingFor(int baud, Micros extraGap)
     const double startSpacing = GetchBits * bit + MonitorWorkUs + MarginUs;
     LinkTiming timing;
     timing.bit = Us(bit);
+    timing.startSpacing = Us(startSpacing) + extraGap;
     timing.gapAfterEcho = Us(startSpacing - EarliestEchoBits * bit) + extraGap;
     timing.errWindow = Us((ErrReceivedBits - EarliestEchoBits) * bit + ChecksumTestUs + MarginUs + HostJitterUs) + extraGap;
     // An echo is late by a frame at most, plus whatever the host's driver

@@ -13,6 +13,9 @@ inline constexpr int FrameBits = 11;
 // been received, so that any lateness of the host only adds margin.
 struct LinkTiming {
     Micros bit{};
+    // From a character's start edge to the earliest start of the next one,
+    // for a sender that does not wait for echoes.
+    Micros startSpacing{};
     // From receiving a character to the start of the next one sent.
     Micros gapAfterEcho{};
     // From the echo of a record's last digit until its ERR would have been
