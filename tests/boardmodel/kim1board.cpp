@@ -8,6 +8,8 @@
 #include <deque>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <stdexcept>
 #include <stdlib.h>
 #include <termios.h>
@@ -75,6 +77,12 @@ Kim1Board::Kim1Board(Kim1BoardOptions options, AdapterDelay adapter)
     wakeWrite_ = wake[1];
     monitor_.SetFraming(PortFraming());
     thread_ = std::thread([this] { Serve(); });
+    // Hardware is never late: where the system allows, the board's thread
+    // runs before the busy machine's other work, so that a character is
+    // stamped when it came even under load. Where not, it runs as it is.
+    sched_param priority{};
+    priority.sched_priority = 1;
+    pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &priority);
 }
 
 Kim1Board::~Kim1Board()
