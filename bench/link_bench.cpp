@@ -3,7 +3,10 @@
 // after each character, 100 ms after each line, no read-back), zeltolink's
 // --no-verify and default (verified) sends, and the window's unverified
 // send, which runs beside its event loop. Each run gets a fresh board and must
-// leave the image in its memory without a misread.
+// leave the image in its memory without a misread. Then zeltolink's sends
+// through a USB serial adapter in front of the model (output in packets
+// after a 1 ms or 16 ms latency timer, the way out in 1 ms frames), against
+// the same sends with no adapter; these must leave the image in memory.
 // Usage: zeltolink_bench [IMAGE_SIZE]   (default 1000 bytes)
 
 #include "boardlink.h"
@@ -34,22 +37,31 @@ double Seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-bool Holds(const Kim1Board& board, const std::string& image)
+bool HoldsImage(const Kim1Board& board, const std::string& image)
 {
     const std::vector<std::uint8_t> memory = board.Memory(0x0200, image.size());
-    return std::string(memory.begin(), memory.end()) == image && board.MisreadCount() == 0;
+    return std::string(memory.begin(), memory.end()) == image;
 }
 
-// zeltolink as a user runs it, from its start to its exit.
-double Zeltolink(const std::string& image, const std::string& file, const std::string& options)
+bool Holds(const Kim1Board& board, const std::string& image)
 {
-    Kim1Board board;
+    return HoldsImage(board, image) && board.MisreadCount() == 0;
+}
+
+// zeltolink as a user runs it, from its start to its exit. Through an
+// adapter the model, which stamps a character when its thread reads it, may
+// misread one now and then on a busy machine; the link mends that, and the
+// memory must be right.
+double Zeltolink(const std::string& image, const std::string& file, const std::string& options,
+                 zelto::test::AdapterDelay adapter = {})
+{
+    Kim1Board board({}, adapter);
     const std::string command =
         std::string("'") + ZELTOLINK_PATH + "' send --port " + board.PortName() + " " + options + " '" + file + "' >/dev/null";
     const Clock::time_point start = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = Seconds(Clock::now() - start);
-    if (status != 0 || !Holds(board, image))
+    if (status != 0 || !(adapter.Active() ? HoldsImage(board, image) : Holds(board, image)))
         throw std::runtime_error("zeltolink " + options + " did not load the image");
     return seconds;
 }
@@ -147,6 +159,19 @@ int main(int argc, char** argv)
                     verified, verified / lineTime, recipe / verified);
         std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n",
                     "the window's send, --no-verify", window, window / lineTime, recipe / window);
+
+        std::printf("\nthrough a USB serial adapter, against the same send with no adapter delay\n");
+        std::printf("%-16s %22s %22s\n", "latency timer", "verified", "--no-verify");
+        std::printf("%-16s %7.2f s  %5.2f x line %7.2f s  %5.2f x line\n", "none", verified, verified / lineTime,
+                    unverified, unverified / lineTime);
+        for (const double latencyMs : {1.0, 16.0}) {
+            const zelto::test::AdapterDelay adapter{latencyMs * 1000, 0};
+            const double adapterVerified = Zeltolink(image, file, "", adapter);
+            const double adapterUnverified = Zeltolink(image, file, "--no-verify", adapter);
+            std::printf("%-16s %7.2f s  %5.2f x none %7.2f s  %5.2f x none\n",
+                        (std::to_string(static_cast<int>(latencyMs)) + " ms").c_str(), adapterVerified,
+                        adapterVerified / verified, adapterUnverified, adapterUnverified / unverified);
+        }
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "zeltolink_bench: " << error.what() << '\n';

@@ -3,11 +3,13 @@
 #include "papertapeformat.h"
 #include "keptmessage.h"
 #include "linktiming.h"
+#include "lowlatency.h"
 #include "memoryreader.h"
 #include "monitorsession.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <exception>
 
@@ -17,6 +19,9 @@ namespace {
 
 constexpr int Tries = 3;
 constexpr int VerifyRounds = 3;
+// An echo this much later than its character comes through an adapter
+// whose latency costs the user noticeably.
+constexpr Micros SlowEcho{4000};
 
 LinkTiming TimingOf(int baud, double charDelayMs)
 {
@@ -148,6 +153,28 @@ void Verify(MonitorSession& session, Loader& loader, const TapeImage& tape, Link
     observer.Log("Read-back matches " + range);
 }
 
+std::string MillisecondsText(Micros time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(time.count()) / 1000.0);
+    return text;
+}
+
+// Wakes the board; says once, where the echo came late, what that costs and
+// how to lower it.
+void WakeBoard(MonitorSession& session, const std::string& port, int baud, LinkObserver& observer)
+{
+    observer.Log("Waking the board on " + port + " at " + std::to_string(baud) + " baud");
+    session.Wake();
+    if (session.EchoDelay() < SlowEcho)
+        return;
+    observer.Log("The board's echo takes " + MillisecondsText(session.EchoRoundTrip()) + " on " + port + ", " +
+                 MillisecondsText(session.EchoDelay()) +
+                 " more than its time on the line: the adapter holds what the board sends, and each answer "
+                 "the link waits for comes that much later. To lower it, " +
+                 LatencyAdvice(port));
+}
+
 // Runs a dialogue: the one place where how it ended becomes its outcome.
 template <typename Dialogue>
 LinkOutcome Run(Dialogue dialogue)
@@ -169,8 +196,7 @@ LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const Tape
 {
     return Run([&] {
         MonitorSession session(line, TimingOf(request.baud, request.charDelayMs), request.port);
-        observer.Log("Waking the board on " + request.port + " at " + std::to_string(request.baud) + " baud");
-        session.Wake();
+        WakeBoard(session, request.port, request.baud, observer);
         if (observer.CancelRequested())
             throw LinkCancelled("The send was cancelled before the load");
         const std::string range = RangeText(tape.start, tape.bytes.size());
@@ -199,8 +225,7 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
     return Run([&] {
         {
             MonitorSession session(line, TimingOf(request.baud, 0.0), request.port);
-            observer.Log("Waking the board on " + request.port + " at " + std::to_string(request.baud) + " baud");
-            session.Wake();
+            WakeBoard(session, request.port, request.baud, observer);
             observer.Log("Reading " + RangeText(from, count));
             MemoryReader reader(session, observer, "The receive");
             bytes = reader.Read(from, count);

@@ -16,6 +16,17 @@ constexpr int CellDisplayChars = 16;
 constexpr int PromptChars = 48;
 // Count 00, record count 0000, checksum 0001 instead of 0000.
 constexpr const char* BadEndRecord = ";0000000001";
+// An echo later than this beyond its character's own frame comes through an
+// adapter that holds the board's output (for at least its latency timer,
+// 1 ms or more): records then go on a schedule. The shortest echo seen is
+// taken, so that one late wake of the host does not count.
+constexpr Micros ScheduleBeyond{900};
+// The way out of such an adapter: its USB frames.
+constexpr Micros UsbFrame{1000};
+// ';' and the count: a count misread on the line would end the record
+// early, and the characters after it would reach the command loop. Their
+// echoes are in before the rest goes.
+constexpr std::size_t RecordHeadChars = 3;
 
 bool IsHex(char c)
 {
@@ -63,8 +74,30 @@ std::string NoAnswerMessage(const std::string& portName)
 }
 
 MonitorSession::MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName)
-    : line_(line), timing_(timing), portName_(portName)
+    : line_(line), timing_(timing), portName_(portName), schedule_(timing, UsbFrame)
 {
+}
+
+Micros MonitorSession::EchoDelay() const
+{
+    return std::max(Micros{0}, EchoRoundTrip() - FrameBits * timing_.bit);
+}
+
+bool MonitorSession::Scheduled() const
+{
+    return EchoDelay() > ScheduleBeyond;
+}
+
+Micros MonitorSession::AnswerWindow() const
+{
+    // An answer is held as long as an echo, with a frame to spare.
+    return timing_.errWindow + (Scheduled() ? EchoDelay() + UsbFrame : Micros{0});
+}
+
+void MonitorSession::Put(std::uint8_t c)
+{
+    line_.Write(c);
+    schedule_.Sent(line_.Now());
 }
 
 void MonitorSession::Fail(const std::string& what) const
@@ -94,14 +127,17 @@ MonitorSession::Echo MonitorSession::TypeChar(std::uint8_t c)
         output_ += static_cast<char>(*early);
         return Echo::Interrupted;
     }
-    line_.Write(c);
+    Put(c);
+    const Micros written = line_.Now();
     const std::optional<std::uint8_t> echo = Receive(line_.Now() + timing_.echoTimeout);
     if (!echo && waking_)
         return Echo::Missing;
     if (!echo)
         Fail(NoAnswerMessage(portName_));
-    if (*echo == c)
+    if (*echo == c) {
+        echoRoundTrip_ = std::min(echoRoundTrip_.value_or(Micros::max()), line_.Now() - written);
         return Echo::Good;
+    }
     output_ += static_cast<char>(*echo);
     return Echo::Wrong;
 }
@@ -217,7 +253,7 @@ void MonitorSession::StartLoad()
         if (TypeChar('L') == Echo::Good) {
             // The monitor's way into the loader takes longer than a digit.
             nextWrite_ += timing_.gapAfterEcho;
-            if (TypeChar('\r') == Echo::Good && !Receive(line_.Now() + timing_.errWindow))
+            if (TypeChar('\r') == Echo::Good && !Receive(line_.Now() + AnswerWindow()))
                 return;
         }
         CollectUntilQuiet();
@@ -225,12 +261,66 @@ void MonitorSession::StartLoad()
     Fail("the board on " + portName_ + " does not start its loader");
 }
 
+std::size_t MonitorSession::SendOnSchedule(const std::string& text, bool& echoDiffered)
+{
+    std::size_t sent = 0;
+    std::size_t echoed = 0;
+    // The next echo, checked against what it echoes; false when none came
+    // by the deadline.
+    const auto takeEcho = [&](Micros deadline) {
+        const std::optional<std::uint8_t> byte = Receive(deadline);
+        if (!byte)
+            return false;
+        if (*byte != static_cast<std::uint8_t>(text[echoed])) {
+            echoDiffered = true;
+            output_ += static_cast<char>(*byte);
+        }
+        ++echoed;
+        return true;
+    };
+    const auto takeEchoesUntil = [&](Micros deadline) {
+        while (echoed < sent && !echoDiffered && takeEcho(deadline)) {
+        }
+    };
+    // The first waits as after an echo too: the loader's start, or the
+    // answer window of the record before.
+    line_.WaitUntil(nextWrite_);
+    while (sent < text.size() && !echoDiffered) {
+        if (sent == RecordHeadChars) {
+            takeEchoesUntil(line_.Now() + timing_.echoTimeout);
+            if (echoed < sent)
+                echoDiffered = true;  // missing
+            if (echoDiffered)
+                break;
+        }
+        takeEchoesUntil(schedule_.Next());
+        if (echoDiffered)
+            break;
+        line_.WaitUntil(schedule_.Next());
+        Put(static_cast<std::uint8_t>(text[sent++]));
+    }
+    takeEchoesUntil(line_.Now() + timing_.echoTimeout);
+    if (echoed < sent)
+        echoDiffered = true;
+    return sent;
+}
+
 RecordAnswer MonitorSession::SendRecord(const std::string& text)
 {
     output_.clear();
     bool echoDiffered = false;
-    for (const char c : text) {
-        const Echo echo = TypeChar(static_cast<std::uint8_t>(c));
+    std::size_t next = 0;
+    if (Scheduled()) {
+        next = SendOnSchedule(text, echoDiffered);
+        if (echoDiffered) {
+            // Listen before going on: the loader may have left and printed.
+            CollectUntilQuiet();
+            if (CellAtEnd(output_))
+                return RecordAnswer::Refused;
+        }
+    }
+    for (; next < text.size(); ++next) {
+        const Echo echo = TypeChar(static_cast<std::uint8_t>(text[next]));
         if (echo == Echo::Good)
             continue;
         if (echo == Echo::Wrong) {
@@ -245,7 +335,7 @@ RecordAnswer MonitorSession::SendRecord(const std::string& text)
         }
         return RecordAnswer::Refused;
     }
-    if (Receive(line_.Now() + timing_.errWindow)) {
+    if (Receive(line_.Now() + AnswerWindow())) {
         CollectUntilQuiet();
         return RecordAnswer::Refused;
     }

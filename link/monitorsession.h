@@ -1,5 +1,6 @@
 #pragma once
 
+#include "characterschedule.h"
 #include "linktiming.h"
 #include "serialline.h"
 
@@ -27,6 +28,9 @@ enum class RecordAnswer {
 // character waits for the echo of the one before and for the monitor to be
 // back at its poll; nothing is sent while the board prints. Commands are
 // checked against the cell the board shows and typed again when misread.
+// Where the wake finds that the echo comes late (a USB adapter that holds
+// what the board sends), a record's characters go on a schedule instead
+// and their echoes are checked as they come.
 class MonitorSession {
 public:
     MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName);
@@ -58,11 +62,24 @@ public:
     // LinkFailure when the board did not take it in three tries.
     void Go(std::uint16_t address);
     bool LineGone() const { return line_.Gone(); }
+    // From a character's write to its echo, the shortest seen so far (the
+    // wake's DEL first), and how much of that is not the character's own
+    // time on the line.
+    Micros EchoRoundTrip() const { return echoRoundTrip_.value_or(Micros{0}); }
+    Micros EchoDelay() const;
 
 private:
     enum class Echo { Good, Wrong, Interrupted, Missing };
 
     Echo TypeChar(std::uint8_t c);
+    void Put(std::uint8_t c);
+    // Whether the echo comes so late that records go on the schedule.
+    bool Scheduled() const;
+    // From the echo of a record's last digit until its ERR would have come.
+    Micros AnswerWindow() const;
+    // Sends the record's characters on the schedule until an echo differs
+    // or is missing; returns how many went out.
+    std::size_t SendOnSchedule(const std::string& text, bool& echoDiffered);
     bool TypeText(const std::string& text);
     std::optional<std::uint8_t> Receive(Micros deadline);
     std::optional<Cell> CollectUntilCell(Micros deadline);
@@ -76,6 +93,8 @@ private:
     std::string output_;
     Micros nextWrite_{0};
     bool waking_ = false;
+    std::optional<Micros> echoRoundTrip_;
+    CharacterSchedule schedule_;
 };
 
 // The cell display at the end of the board's output, if it ends with one.

@@ -4,6 +4,7 @@
 #include "papertapeformat.h"
 #include "selectioncommands.h"
 #include "keptmessage.h"
+#include "lowlatency.h"
 #include "monitorsession.h"
 #include "outcomeprinting.h"
 #include "simulatedboard.h"
@@ -299,7 +300,24 @@ TEST_F(BoardSessionTest, APreparedTapeIsTakenOnlyWhenItsFilesAreWholeAndAgree)
     }
 }
 
-TEST_F(BoardSessionTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
+struct AdapterCase {
+    const char* name;
+    test::AdapterDelay delay;
+};
+
+void PrintTo(const AdapterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The faults of the line with and without a USB adapter between the host
+// and the board.
+class RecoveryTest : public BoardSessionTest, public ::testing::WithParamInterface<AdapterCase> {
+protected:
+    RecoveryTest() { board = SimulatedBoard(9600, GetParam().delay); }
+};
+
+TEST_P(RecoveryTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
 {
     const link::TapeImage tape = Prepare(72);
     board.noise[CharacterOf(tape, 1, 20)] = 0x01;
@@ -311,7 +329,7 @@ TEST_F(BoardSessionTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
     EXPECT_EQ(board.violations, std::vector<std::string>{});
 }
 
-TEST_F(BoardSessionTest, ARecordRefusedThreeTimesEndsTheSend)
+TEST_P(RecoveryTest, ARecordRefusedThreeTimesEndsTheSend)
 {
     const link::TapeImage tape = Prepare(72);
     // The same digit of record 2 in each of the three loads.
@@ -323,7 +341,7 @@ TEST_F(BoardSessionTest, ARecordRefusedThreeTimesEndsTheSend)
     EXPECT_EQ(board.errs, 3);
 }
 
-TEST_F(BoardSessionTest, ASilentCorruptionIsFoundByTheReadBackAndMended)
+TEST_P(RecoveryTest, ASilentCorruptionIsFoundByTheReadBackAndMended)
 {
     const link::TapeImage tape = Prepare(72);
     // Two low digits of record 2's data moved by +1 and -1: the checksum
@@ -346,7 +364,7 @@ TEST_F(BoardSessionTest, ASilentCorruptionIsFoundByTheReadBackAndMended)
     ASSERT_EQ(Send(tape), Done);
     EXPECT_FALSE(BoardHolds(tape)) << "the corruption must pass the load unseen";
 
-    board = SimulatedBoard();
+    board = SimulatedBoard(9600, GetParam().delay);
     board.misreads[CharacterOf(tape, 1, up[0])] = 0x01;
     board.misreads[CharacterOf(tape, 1, down[0])] = 0x01;
     request.verify = true;
@@ -355,7 +373,7 @@ TEST_F(BoardSessionTest, ASilentCorruptionIsFoundByTheReadBackAndMended)
     EXPECT_TRUE(observer.Logged("Memory differs in record 2 of 3 at $0218, sending it again"));
 }
 
-TEST_F(BoardSessionTest, AMisreadRecordMarkIsFoundByTheEchoWithoutReadBack)
+TEST_P(RecoveryTest, AMisreadRecordMarkIsFoundByTheEchoWithoutReadBack)
 {
     const link::TapeImage tape = Prepare(72);
     board.noise[CharacterOf(tape, 1, 0)] = 0x01;  // ';' becomes ':', the record is skipped
@@ -368,7 +386,7 @@ TEST_F(BoardSessionTest, AMisreadRecordMarkIsFoundByTheEchoWithoutReadBack)
     EXPECT_EQ(observer.lastProgress, std::make_pair(3, 3));
 }
 
-TEST_F(BoardSessionTest, MemoryThatStaysWrongNamesItsFirstAddress)
+TEST_P(RecoveryTest, MemoryThatStaysWrongNamesItsFirstAddress)
 {
     // A cell that keeps nothing written to it, as ROM or a missing chip.
     const link::TapeImage tape = Prepare(72);
@@ -377,19 +395,19 @@ TEST_F(BoardSessionTest, MemoryThatStaysWrongNamesItsFirstAddress)
     EXPECT_EQ(board.loadsStarted, 4);
 }
 
-TEST_F(BoardSessionTest, ASilentPortIsNoAnswer)
+TEST_P(RecoveryTest, ASilentPortIsNoAnswer)
 {
     board.silent = true;
     EXPECT_EQ(Send(Prepare(10)), link::LinkOutcome::Failed(link::NoAnswerMessage("/dev/ttyKIM")));
 }
 
-TEST_F(BoardSessionTest, APortLostMidSendEndsIt)
+TEST_P(RecoveryTest, APortLostMidSendEndsIt)
 {
     board.lostAt = 40;
     EXPECT_EQ(Send(Prepare(72)), link::LinkOutcome::Failed("the port went away"));
 }
 
-TEST_F(BoardSessionTest, CancelFinishesTheRecordAndLeavesTheLoader)
+TEST_P(RecoveryTest, CancelFinishesTheRecordAndLeavesTheLoader)
 {
     const link::TapeImage tape = Prepare(120);
     observer.cancelAfter = 2;
@@ -401,7 +419,7 @@ TEST_F(BoardSessionTest, CancelFinishesTheRecordAndLeavesTheLoader)
     EXPECT_EQ(board.violations, std::vector<std::string>{});
 }
 
-TEST_F(BoardSessionTest, AMisreadCommandIsTypedAgain)
+TEST_P(RecoveryTest, AMisreadCommandIsTypedAgain)
 {
     // "17F7 " opens the end address cell before the read-back; its second
     // digit misread opens 16F7 instead.
@@ -411,6 +429,28 @@ TEST_F(BoardSessionTest, AMisreadCommandIsTypedAgain)
     ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_EQ(board.memory[0x17F7], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, RecoveryTest,
+                         ::testing::Values(AdapterCase{"NoAdapter", {}}, AdapterCase{"Adapter1ms", {1000, 370}},
+                                           AdapterCase{"Adapter16ms", {16000, 820}}),
+                         [](const ::testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.name); });
+
+TEST_P(RecoveryTest, ALateEchoIsToldOnceWithWhatItCostsAndHowToLowerIt)
+{
+    const link::TapeImage tape = Prepare(48);
+    ASSERT_EQ(Send(tape), Done);
+    const auto told = std::count_if(observer.log.begin(), observer.log.end(), [](const std::string& line) {
+        return line.find("The board's echo takes ") == 0;
+    });
+    // Only a latency that costs noticeably is worth the user's while.
+    const bool slow = GetParam().delay.latencyUs >= 16000;
+    EXPECT_EQ(told, slow ? 1 : 0);
+    if (slow) {
+        EXPECT_TRUE(observer.Logged(" more than its time on the line: the adapter holds what the board sends, and each "
+                                    "answer the link waits for comes that much later. To lower it, "));
+        EXPECT_TRUE(observer.Logged(link::LatencyAdvice("/dev/ttyKIM")));
+    }
 }
 
 struct GoCase {
