@@ -6,6 +6,7 @@
 #include "lowlatency.h"
 #include "memoryreader.h"
 #include "monitorsession.h"
+#include "readtime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -226,7 +227,9 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
         {
             MonitorSession session(line, TimingOf(request.baud, 0.0), request.port);
             WakeBoard(session, request.port, request.baud, observer);
-            observer.Log("Reading " + RangeText(from, count));
+            observer.Log("Reading " + RangeText(from, count) + ", " +
+                         ReadTimeText(ExpectedReadTime(count, request.baud)) + " at " + std::to_string(request.baud) +
+                         " baud");
             MemoryReader reader(session, observer, "The receive");
             bytes = reader.Read(from, count);
             reader.Restore();

@@ -24,6 +24,11 @@ std::intptr_t NativeHandle(QSerialPort& port)
 
 }  // namespace
 
+std::string LostConnectionMessage(const std::string& portName)
+{
+    return "lost the connection to the board on " + portName + ": the port closed or went away";
+}
+
 SerialPortLine::SerialPortLine(const std::string& portName, int baud, const LatencyFlagOf& latencyFlag)
     : portName_(portName), opened_(std::chrono::steady_clock::now())
 {
@@ -52,9 +57,10 @@ SerialPortLine::~SerialPortLine()
 void SerialPortLine::Lost()
 {
     gone_ = true;
-    const bool reason = port_.error() != QSerialPort::NoError && port_.error() != QSerialPort::TimeoutError;
-    throw LinkFailure("lost the connection to the board on " + portName_ +
-                      (reason ? ": " + port_.errorString().toStdString() : std::string()));
+    // Qt's error text for a port that went away is whatever the system said
+    // last, often about another call ("Inappropriate ioctl for device"): it
+    // would mislead, so it is left out.
+    throw LinkFailure(LostConnectionMessage(portName_));
 }
 
 Micros SerialPortLine::Now()

@@ -18,6 +18,9 @@ namespace zelto::link {
 // The low-latency flag of an open port, by its native handle.
 using LatencyFlagOf = std::function<std::unique_ptr<LatencyFlag>(std::intptr_t handle)>;
 
+// The message for a port that closed or went away during a transfer.
+std::string LostConnectionMessage(const std::string& portName);
+
 // A serial port as the dialogue's line: 8 data bits, no parity, 2 stop
 // bits, no flow control (the board's output holds XOFF characters). It
 // waits with Qt's blocking calls, on a thread that does nothing else. The

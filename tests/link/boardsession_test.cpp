@@ -7,6 +7,7 @@
 #include "lowlatency.h"
 #include "monitorsession.h"
 #include "outcomeprinting.h"
+#include "readtime.h"
 #include "simulatedboard.h"
 #include "tapeimage.h"
 #include "testfiles.h"
@@ -592,6 +593,34 @@ TEST_F(PartsTest, ABadRecordIsReadAgainWithItsPartOnly)
     EXPECT_TRUE(observer.ProgressWithinTotal());
     EXPECT_EQ(observer.lastProgress, std::make_pair(128, 128));
     EXPECT_TRUE(EndAddressKept());
+}
+
+TEST_F(PartsTest, AReceiveSaysAtItsStartAboutHowLongItTakes)
+{
+    const struct {
+        int baud;
+        std::int32_t to;
+        const char* told;
+    } cases[] = {
+        {9600, 0x0200, "Reading $0200-$0200, about 1 s at 9600 baud"},
+        {9600, 0x0DFF, "Reading $0200-$0DFF, about 11 s at 9600 baud"},
+        {300, 0x0DFF, "Reading $0200-$0DFF, about 6 min at 300 baud"},
+        {2400, 0x21FF, "Reading $0200-$21FF, about 2 min at 2400 baud"},
+    };
+    for (const auto& c : cases) {
+        board = SimulatedBoard(c.baud);
+        observer = RecordingObserver();
+        receive.baud = c.baud;
+        receive.to = c.to;
+        ASSERT_EQ(Receive(board), Done) << c.told;
+        EXPECT_TRUE(observer.Logged(c.told)) << c.told;
+        // Near what the board's pace makes of it.
+        const auto count = static_cast<std::size_t>(c.to - receive.from + 1);
+        const double ratio = static_cast<double>(link::ExpectedReadTime(count, c.baud).count()) /
+                             static_cast<double>(board.Now().count());
+        EXPECT_GT(ratio, 0.85) << c.told;
+        EXPECT_LT(ratio, 1.15) << c.told;
+    }
 }
 
 TEST_F(PartsTest, CancelStopsAfterThePartInProgressAndIsNoSuccess)

@@ -176,7 +176,7 @@ TEST_F(LinkPortTest, ACancelThatMeetsALostPortIsAFailureWithItsMessage)
         board.Disconnect();
     });
     EXPECT_EQ(run.outcome, link::LinkEnd::Failed);
-    EXPECT_EQ(run.message.rfind("lost the connection to the board on " + board.PortName(), 0), 0u) << run.message;
+    EXPECT_EQ(run.message, link::LostConnectionMessage(board.PortName()));
 }
 
 TEST_F(LinkPortTest, CancelStopsAReceiveAfterThePartInProgressAndPutsTheEndAddressBack)

@@ -133,18 +133,28 @@ TEST_F(ZeltolinkTest, ShowsItsProgressOnATerminal)
 {
     // script gives zeltolink a terminal for its standard error and keeps
     // what was shown there; the log still goes to a file.
-    Kim1Board board;
-    const std::string file = Image(100);
-    const std::string out = folder.Path("out");
-    const std::string shown = folder.Path("terminal");
-    const std::string command = "script -qec \"'" + std::string(ZELTOLINK_PATH) + "' send --port '" + board.PortName() +
-                                "' '" + file + "' >'" + out + "'\" '" + shown + "' </dev/null >/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << test::ReadFile(shown);
-    const std::string terminal = test::ReadFile(shown);
-    EXPECT_NE(terminal.find("\r[##############################] 5/5 records"), std::string::npos) << terminal;
-    EXPECT_EQ(terminal.find("Qt has caught"), std::string::npos) << terminal;
-    EXPECT_NE(test::ReadFile(out).find("Loaded $0200-$0263 into the board\n"), std::string::npos);
+    const struct {
+        std::string arguments;
+        std::string bar;
+        std::string logged;
+    } cases[] = {
+        {"send '" + Image(100) + "'", "\r[##############################] 5/5 records", "Loaded $0200-$0263 into the board\n"},
+        {"receive --from 0200 --to 0263 '" + folder.Path("back.bin") + "'", "\r[##############################] 5/5 records",
+         "Reading $0200-$0263, about 1 s at 9600 baud\n"},
+    };
+    for (const auto& c : cases) {
+        Kim1Board board;
+        const std::string out = folder.Path("out");
+        const std::string shown = folder.Path("terminal");
+        const std::string command = "script -qec \"'" + std::string(ZELTOLINK_PATH) + "' --port '" + board.PortName() +
+                                    "' " + c.arguments + " >'" + out + "'\" '" + shown + "' </dev/null >/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << test::ReadFile(shown);
+        const std::string terminal = test::ReadFile(shown);
+        EXPECT_NE(terminal.find(c.bar), std::string::npos) << terminal;
+        EXPECT_EQ(terminal.find("Qt has caught"), std::string::npos) << terminal;
+        EXPECT_NE(test::ReadFile(out).find(c.logged), std::string::npos) << test::ReadFile(out);
+    }
 }
 
 TEST_F(ZeltolinkTest, StartForATapeGetsANoteOnWhereItLoadsAndTheTapeIsReadOnce)
@@ -450,8 +460,8 @@ TEST_F(ZeltolinkTest, APortThatDisappearsMidSendEndsIt)
     send.join();
     ASSERT_GE(received, 200u) << "zeltolink ended or stalled first, status " << result.status << ": " << result.err;
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err.rfind("lost the connection to the board on " + board.PortName(), 0), 0u) << result.err;
-    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
+    // No system error text: what the system said last is about something else.
+    EXPECT_EQ(result.err, "lost the connection to the board on " + board.PortName() + ": the port closed or went away\n");
 }
 
 struct StopCase {
