@@ -17,8 +17,6 @@ CXX=clang++ "$root/scripts/build.sh" fuzz -DZELTO_BUILD_FUZZ=ON -DZELTO_BUILD_GU
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# The tape target writes real files for every input: memory is much faster.
-[[ -d /dev/shm && -w /dev/shm ]] && export TMPDIR=/dev/shm
 for target in papertapereader:papertape converttexttoint:number; do
     name=${target%%:*}
     corpus=${target##*:}

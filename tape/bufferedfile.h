@@ -8,9 +8,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // Files handled a byte at a time through a buffer, so that the converters
-// make one system call per buffer, not per byte.
+// make one system call per buffer, not per byte. Either side may as well
+// be bytes in memory: the same converters then work without a file.
 namespace zelto {
 
 inline constexpr std::size_t FileBufferSize = 64 * 1024;
@@ -31,8 +33,14 @@ public:
     // ReadRegularFile (nativefile.h); false when it cannot.
     bool Open(const std::string& path, FileMode mode);
 
+    // Reads bytes instead, which must stay as they are until Close.
+    void OpenBytes(std::string_view bytes);
+
     // Throws std::runtime_error when the system cannot tell the size.
     std::int64_t Size();
+
+    // Whether reading stopped at a failure rather than at the end.
+    bool ReadFailed() const { return file_ != nullptr && std::ferror(file_) != 0; }
 
     // False at the end of the file and on a read error.
     bool ReadByte(std::uint8_t& byte)
@@ -58,28 +66,39 @@ public:
     void Close();
 
 private:
+    void StartBuffer();
     bool Refill();
     std::size_t BufferMore(std::size_t wanted);
+    // Up to count bytes from the file or the memory into at; 0 at the end.
+    std::size_t ReadInto(BufferByte* at, std::size_t count);
 
     std::FILE* file_ = nullptr;
+    std::string_view memory_;
     std::string path_;
     std::unique_ptr<BufferByte[]> buffer_;
     const BufferByte* cursor_ = nullptr;
     const BufferByte* filled_ = nullptr;
 };
 
+// A regular file is written as a new file beside it, which takes its name
+// only once Close has written everything: until then, and whenever
+// writing fails, the old file stays as it was (or there is none). An
+// output that is no regular file (a device, a FIFO) is written in place.
 class OutputByteFile {
 public:
     OutputByteFile() = default;
     OutputByteFile(const OutputByteFile&) = delete;
     OutputByteFile& operator=(const OutputByteFile&) = delete;
-    // Closes without writing out what is still buffered: only a failure
-    // on the way gets here without Close.
+    // Abandons without writing out what is still buffered: only a failure
+    // on the way gets here without Close or Abandon.
     ~OutputByteFile();
 
-    // Creates or truncates the file; on failure false and the system's
-    // error number in errorNumber.
+    // Opens the file for its new content; on failure false and the
+    // system's error number in errorNumber.
     bool Create(const std::string& path, int& errorNumber);
+
+    // Appends to bytes instead, which must live until Close or Abandon.
+    void CreateInMemory(std::string& bytes);
 
     // False once a write has failed; the failure may show only here, when
     // a full buffer is written out.
@@ -116,15 +135,26 @@ public:
     // Writes out what is buffered; false when the system refuses any of it.
     bool Flush();
 
-    // Writes out what is still buffered and closes the file. False when
-    // any write has failed, now or before; throws std::runtime_error when
-    // closing fails.
+    // Writes out what is still buffered, closes the file and puts it in
+    // the output's place. False when any write has failed, now or before,
+    // or the new file could not take the place; throws std::runtime_error
+    // when closing fails. The old file is left as it was unless all went
+    // through.
     bool Close();
 
-private:
-    bool WriteBytesSlowly(const char* bytes, std::size_t count);
+    // Writes out what is still buffered, so that a failure to do so is
+    // still known, and closes the file, leaving the old one as it was (an
+    // output written in place keeps what it got). False when any write
+    // has failed; throws std::runtime_error when closing fails.
+    bool Abandon();
 
-    std::FILE* file_ = nullptr;
+private:
+    void StartBuffer();
+    bool WriteBytesSlowly(const char* bytes, std::size_t count);
+    bool Finish(bool keep);
+
+    NativeOutput file_;
+    std::string* memory_ = nullptr;
     std::string path_;
     std::unique_ptr<BufferByte[]> buffer_;
     BufferByte* cursor_ = nullptr;

@@ -38,7 +38,8 @@ bool RunConversion(const SelectionState& selection, Reporter& reporter, OpenInpu
         return false;
     }
     const bool converted = body(input, output, failure);
-    const bool written = output.Close();
+    // The output takes its name only when all of it is there.
+    const bool written = converted ? output.Close() : output.Abandon();
     input.Close();
     if (!written)
         reporter.ShowMessage(WriteFailure(selection.OutputFileName));

@@ -29,7 +29,8 @@ using ConversionBody = std::function<bool(InputByteFile& input, OutputByteFile& 
 
 // One conversion from start to end: opens the input with openInput,
 // creates the output with createOutput, runs body, writes out what is
-// buffered and closes both files, the output first. Then shows the one
+// buffered and closes both files, the output first: kept when body went
+// through, else left as it was. Then shows the one
 // message of the first failure, if any, and returns whether all went
 // through. A write error that shows only now still counts first: the bytes
 // in the buffer were written before anything body stopped at.

@@ -31,8 +31,9 @@ constexpr std::size_t MaxRecordBytes = 255;
 
 class PaperTapeReader {
 public:
-    PaperTapeReader(const SelectionState& selection, InputByteFile& tape, OutputByteFile& image, std::string& failure)
-        : selection_(selection), PaperTapeFile(tape), BinFile(image), failure_(failure)
+    // tapeName stands for the tape in the messages.
+    PaperTapeReader(const std::string& tapeName, InputByteFile& tape, OutputByteFile& image, std::string& failure)
+        : tapeName_(tapeName), PaperTapeFile(tape), BinFile(image), failure_(failure)
     {
     }
 
@@ -82,7 +83,7 @@ private:
         std::uint8_t byte = 0;
         do {
             if (!PaperTapeFile.ReadByte(byte))
-                return Fail("Error reading or invalid character in file " + selection_.InputFileName);
+                return Fail("Error reading or invalid character in file " + tapeName_);
         } while (!IsSignificant[byte]);
         c = static_cast<char>(byte);
         return true;
@@ -95,7 +96,7 @@ private:
         if (!GetPaperByte(high) || !GetPaperByte(low))
             return false;
         if (!ParseHex2(high, low, number))
-            return Fail("Invalid non-hex character in file " + selection_.InputFileName);
+            return Fail("Invalid non-hex character in file " + tapeName_);
         if (Check)
             CheckSum += number;
         return true;
@@ -158,7 +159,7 @@ private:
     {
         // The field holds 16 bits; a 255-byte record can sum to more.
         if (ReadCheckSum != (CheckSum & 0xFFFF))
-            return Fail("Checksum error in " + selection_.InputFileName);
+            return Fail("Checksum error in " + tapeName_);
         ++TotalLines;
         // Addresses run on from 0x0000 past 0xFFFF, as the writer numbers them.
         CStartAddr = (CStartAddr + TotalInLine) % 0x10000;
@@ -222,7 +223,7 @@ private:
         return false;
     }
 
-    const SelectionState& selection_;
+    const std::string& tapeName_;
     InputByteFile& PaperTapeFile;
     OutputByteFile& BinFile;
     std::string& failure_;
@@ -251,7 +252,7 @@ ConversionOutcome ConvertToBinary(const SelectionState& selection, Reporter& rep
     const bool finished =
         RunConversion(selection, reporter, OpenPaperTapeRead, OpenBinWrite,
                       [&](InputByteFile& PaperTapeFile, OutputByteFile& BinFile, std::string& failure) {
-                          PaperTapeReader reader(selection, PaperTapeFile, BinFile, failure);
+                          PaperTapeReader reader(selection.InputFileName, PaperTapeFile, BinFile, failure);
                           if (!reader.ReadRecords())
                               return false;
                           outcome.tapeStartAddr = reader.TapeStartAddr;
@@ -263,6 +264,24 @@ ConversionOutcome ConvertToBinary(const SelectionState& selection, Reporter& rep
     }
     outcome.finished = finished;
     return outcome;
+}
+
+bool ReadPaperTapeText(std::string_view tape, const std::string& name, TapeContents& contents, std::string& failure)
+{
+    InputByteFile PaperTapeFile;
+    PaperTapeFile.OpenBytes(tape);
+    std::string image;
+    OutputByteFile BinFile;
+    BinFile.CreateInMemory(image);
+    PaperTapeReader reader(name, PaperTapeFile, BinFile, failure);
+    const bool read = reader.ReadRecords();
+    BinFile.Close();
+    PaperTapeFile.Close();
+    if (!read)
+        return false;
+    contents.image.assign(image.begin(), image.end());
+    contents.startAddr = reader.TapeStartAddr;
+    return true;
 }
 
 }  // namespace zelto

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace zelto {
 
@@ -16,8 +17,10 @@ namespace {
 
 class PaperTapeWriter {
 public:
-    PaperTapeWriter(const SelectionState& selection, InputByteFile& image, OutputByteFile& tape)
-        : selection_(selection), BinFile(image), PaperTapeFile(tape)
+    // The names stand for the image and the tape in the messages.
+    PaperTapeWriter(const std::string& imageName, const std::string& tapeName, std::int32_t StartAddr,
+                    InputByteFile& image, OutputByteFile& tape)
+        : imageName_(imageName), tapeName_(tapeName), StartAddr_(StartAddr), BinFile(image), PaperTapeFile(tape)
     {
     }
 
@@ -34,7 +37,7 @@ public:
             failure = "BIN file too large for papertape, maximum " + std::to_string(MaxPaperTapeImageSize) + " bytes";
             return false;
         }
-        std::int32_t address = selection_.StartAddr;
+        std::int32_t address = StartAddr_;
         std::int32_t TotalLineCount = 0;
         while (remaining > 0) {
             ++TotalLineCount;
@@ -60,7 +63,7 @@ private:
     {
         char* const line = PaperTapeFile.Room(length);
         if (line == nullptr) {
-            failure = WriteFailure(selection_.OutputFileName);
+            failure = WriteFailure(tapeName_);
             return false;
         }
         PaperTapeFile.Commit(static_cast<std::size_t>(build(line) - line));
@@ -90,7 +93,7 @@ private:
             return out;
         });
         if (written && read < wanted) {
-            failure = "Error reading file " + selection_.InputFileName;
+            failure = "Error reading file " + imageName_;
             return false;
         }
         return written;
@@ -106,7 +109,9 @@ private:
         });
     }
 
-    const SelectionState& selection_;
+    const std::string& imageName_;
+    const std::string& tapeName_;
+    const std::int32_t StartAddr_;
     InputByteFile& BinFile;
     OutputByteFile& PaperTapeFile;
 };
@@ -133,11 +138,48 @@ ConversionOutcome ConvertToPaperTape(const SelectionState& selection, Reporter& 
     outcome.finished =
         RunConversion(selection, reporter, OpenBinRead, OpenPaperTapeWrite,
                       [&selection](InputByteFile& BinFile, OutputByteFile& PaperTapeFile, std::string& failure) {
-                          return PaperTapeWriter(selection, BinFile, PaperTapeFile).WriteTape(failure);
+                          return PaperTapeWriter(selection.InputFileName, selection.OutputFileName,
+                                                 selection.StartAddr, BinFile, PaperTapeFile)
+                              .WriteTape(failure);
                       });
     if (outcome.finished)
         reporter.AppendLog("Converting to papertape finished");
     return outcome;
+}
+
+bool WritePaperTapeText(std::span<const std::uint8_t> image, std::int32_t startAddr, const std::string& name,
+                        std::string& tape, std::string& failure)
+{
+    InputByteFile BinFile;
+    BinFile.OpenBytes(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    OutputByteFile PaperTapeFile;
+    PaperTapeFile.CreateInMemory(tape);
+    const bool written = PaperTapeWriter(name, name, startAddr, BinFile, PaperTapeFile).WriteTape(failure);
+    PaperTapeFile.Close();
+    BinFile.Close();
+    return written;
+}
+
+bool WritePaperTapeRecords(std::span<const std::uint8_t> image, std::int32_t startAddr, const std::string& name,
+                           PaperTapeRecords& records, std::string& failure)
+{
+    std::string tape;
+    if (!WritePaperTapeText(image, startAddr, name, tape, failure))
+        return false;
+    // The writer's records in order: full ones, then the rest of the
+    // image, each with its line end; the end record last, without one.
+    std::size_t at = 0;
+    for (std::size_t offset = 0; offset < image.size(); offset += BytesPerRecord) {
+        PaperTapeRecord record;
+        record.count = static_cast<int>(std::min<std::size_t>(BytesPerRecord, image.size() - offset));
+        record.address = static_cast<std::uint16_t>((startAddr + offset) & 0xFFFF);
+        const std::size_t length = DataRecordLength(static_cast<std::size_t>(record.count));
+        record.text = tape.substr(at, length - 2);
+        at += length;
+        records.data.push_back(std::move(record));
+    }
+    records.end = tape.substr(at);
+    return true;
 }
 
 }  // namespace zelto

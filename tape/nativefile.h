@@ -12,10 +12,42 @@ namespace zelto {
 enum class FileMode { Read, ReadRegularFile, Write };
 
 // Opens the file with the UTF-8 name path for binary reading, or creates or
-// truncates it for binary writing. Returns nullptr and sets errorNumber to
+// truncates it in place for binary writing. Returns nullptr and sets errorNumber to
 // the system's error number on failure. A directory never opens, nor a
 // device for reading.
 std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumber);
+
+// An output as it is being written: into a new file beside the one that it
+// replaces (so that a failure leaves the old one as it was), or in place
+// when the name stands for no ordinary file (a device, a FIFO, a stream
+// the process has open, like /dev/stdout).
+struct NativeOutput {
+    std::FILE* file = nullptr;
+    // The new file, empty when the output is written in place.
+    std::string temporary;
+    // The file that the new one replaces: the output's own name with its
+    // links followed, so that a link stays a link.
+    std::string target;
+};
+
+// Opens the output named by the UTF-8 path for binary writing. False, with
+// errorNumber set to the system's error number, when the output could not
+// be created under its own name either. A new file gets the mode that
+// creating it would give; a replacement keeps the old file's permissions.
+bool CreateNativeOutput(const std::string& path, NativeOutput& output, int& errorNumber);
+
+// Why the output named path could not be created, as CreateNativeOutput
+// would find it: an error number, or 0 when it can. Tries it for a
+// regular file and removes what it made; an output written in place is
+// not opened, since opening a device or a FIFO can have effects of its own.
+int NativeOutputRefusal(const std::string& path);
+
+// Puts a closed output's new file in the place of its target. False when
+// the system refuses.
+bool ReplaceWithNativeOutput(const NativeOutput& output);
+
+// Removes a closed output's new file, if it has one.
+void RemoveNativeOutput(const NativeOutput& output);
 
 // Whether both UTF-8 names lead to one existing file (through a link, say).
 bool IsSameFile(const std::string& path, const std::string& otherPath);

@@ -254,7 +254,7 @@ TEST_F(ZeltoconvTest, ClosedStandardStreamsKeepTheLogOutOfTheFiles)
     EXPECT_EQ(convert("good.pap", "good.bin"), 0);
     EXPECT_EQ(ReadFile(folder.Path("good.bin")), WorkedBytes);
     EXPECT_EQ(convert("bad.pap", "bad.bin"), 1);
-    EXPECT_EQ(ReadFile(folder.Path("bad.bin")), WorkedBytes);
+    EXPECT_FALSE(test::FileExists(folder.Path("bad.bin")));
     EXPECT_EQ(ReadFile(folder.Path("stderr")), "Checksum error in " + folder.Path("bad.pap") + "\n");
     EXPECT_EQ(ReadFile(folder.Path("bad.pap")), ";030200A90060010F\r\n;0000010001");
 }

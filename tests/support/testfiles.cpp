@@ -1,5 +1,6 @@
 #include "testfiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -44,6 +45,17 @@ std::string TempFolder::Path(const std::string& name) const
 {
     const std::u8string path = (root_ / FromUtf8(name)).u8string();
     return std::string(path.begin(), path.end());
+}
+
+std::vector<std::string> TempFolder::Names() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <vector>
 
 namespace zelto::test {
 
@@ -16,6 +17,10 @@ public:
 
     // The UTF-8 path of name inside the folder.
     std::string Path(const std::string& name) const;
+
+    // The names of what the folder holds, in order: nothing else may be
+    // left in it.
+    std::vector<std::string> Names() const;
 
 private:
     std::filesystem::path root_;

@@ -113,7 +113,6 @@ struct BadTape {
     const char* what;
     std::string tape;
     std::string message;  // "%s" stands for the input's path
-    std::string output;   // what stays in the output
 };
 
 std::string Expand(std::string text, const std::string& path)
@@ -125,16 +124,33 @@ std::string Expand(std::string text, const std::string& path)
 
 class BrokenTape : public ConvertToBinaryTest, public ::testing::WithParamInterface<BadTape> {};
 
-// One message, and the output keeps what was written before it.
-TEST_P(BrokenTape, ShowsOneMessage)
+// One message; no output is left where there was none, and an old one
+// stays as it was. The tape in memory gets the same message.
+TEST_P(BrokenTape, ShowsOneMessageAndLeavesNoOutput)
 {
     const BadTape& bad = GetParam();
-    EXPECT_EQ(Convert(bad.tape), bad.output);
-    EXPECT_EQ(reporter.messages, Lines{Expand(bad.message, selection.InputFileName)});
-    EXPECT_TRUE(reporter.log.empty());
-    EXPECT_FALSE(outcome.finished);
-    EXPECT_FALSE(outcome.tapeStartAddr);
-    EXPECT_EQ(ReadFile(selection.InputFileName), bad.tape);
+    const std::string old = test::CountingBytes(70000);
+    for (const bool outputExists : {false, true}) {
+        reporter = {};
+        if (outputExists)
+            WriteFile(selection.OutputFileName, old);
+        WriteFile(selection.InputFileName, bad.tape);
+        outcome = ConvertToBinary(selection, reporter);
+        EXPECT_EQ(reporter.messages, Lines{Expand(bad.message, selection.InputFileName)});
+        EXPECT_TRUE(reporter.log.empty());
+        EXPECT_FALSE(outcome.finished);
+        EXPECT_FALSE(outcome.tapeStartAddr);
+        EXPECT_EQ(ReadFile(selection.InputFileName), bad.tape);
+        if (outputExists) {
+            EXPECT_EQ(ReadFile(selection.OutputFileName), old);
+        }
+        EXPECT_EQ(folder.Names(), (outputExists ? Lines{"prog.bin", "prog.pap"} : Lines{"prog.pap"}));
+    }
+
+    TapeContents contents;
+    std::string failure;
+    EXPECT_FALSE(ReadPaperTapeText(bad.tape, "the tape", contents, failure));
+    EXPECT_EQ(failure, Expand(bad.message, "the tape"));
 }
 
 const std::string ReadError = "Error reading or invalid character in file %s";
@@ -143,41 +159,38 @@ const std::string NonHex = "Invalid non-hex character in file %s";
 INSTANTIATE_TEST_SUITE_P(
     Tapes, BrokenTape,
     ::testing::Values(
-        BadTape{"Empty", "", ReadError, ""},
-        BadTape{"OnlyNoise", "\r\n  \t lower case only\0"s, ReadError, ""},
-        BadTape{"NoEndRecord", WorkedExample.substr(0, 19), ReadError, WorkedBytes},
-        BadTape{"EndsInCount", ";0", ReadError, ""},
+        BadTape{"Empty", "", ReadError},
+        BadTape{"OnlyNoise", "\r\n  \t lower case only\0"s, ReadError},
+        BadTape{"NoEndRecord", WorkedExample.substr(0, 19), ReadError},
+        BadTape{"EndsInCount", ";0", ReadError},
         // Both digits are read before either is checked.
-        BadTape{"EndsAfterAnInvalidDigit", ";G", ReadError, ""},
-        BadTape{"EndsInAddress", ";03020", ReadError, ""},
-        BadTape{"EndsInData", ";030200A900", ReadError, "\xA9\x00"s},
-        BadTape{"EndsInChecksum", ";030200A90060010", ReadError, WorkedBytes},
-        BadTape{"EndsInRecordCount", WorkedExample.substr(0, 23), ReadError, WorkedBytes},
-        BadTape{"EndsInEndChecksum", WorkedExample.substr(0, 28), ReadError, WorkedBytes},
-        BadTape{"CapitalTitle", "TAPE\r\n" + WorkedExample, "Record start expected in papertape", ""},
-        BadTape{"DigitForMark", "0" + WorkedExample, "Record start expected in papertape", ""},
-        BadTape{"SecondMarkMissing", ";030200A90060010E\r\n0000010001", "Record start expected in papertape",
-                WorkedBytes},
-        BadTape{"LetterInCount", ";G30200A90060010E\r\n;0000010001", NonHex, ""},
-        BadTape{"MarkInAddress", ";03020;A90060010E\r\n;0000010001", NonHex, ""},
-        BadTape{"LetterInData", ";030200A900Z0010E\r\n;0000010001", NonHex, "\xA9\x00"s},
-        BadTape{"LetterInChecksum", ";030200A9006001XE\r\n;0000010001", NonHex, WorkedBytes},
-        BadTape{"LetterInRecordCount", ";030200A90060010E\r\n;00000H0001", NonHex, WorkedBytes},
+        BadTape{"EndsAfterAnInvalidDigit", ";G", ReadError},
+        BadTape{"EndsInAddress", ";03020", ReadError},
+        BadTape{"EndsInData", ";030200A900", ReadError},
+        BadTape{"EndsInChecksum", ";030200A90060010", ReadError},
+        BadTape{"EndsInRecordCount", WorkedExample.substr(0, 23), ReadError},
+        BadTape{"EndsInEndChecksum", WorkedExample.substr(0, 28), ReadError},
+        BadTape{"CapitalTitle", "TAPE\r\n" + WorkedExample, "Record start expected in papertape"},
+        BadTape{"DigitForMark", "0" + WorkedExample, "Record start expected in papertape"},
+        BadTape{"SecondMarkMissing", ";030200A90060010E\r\n0000010001", "Record start expected in papertape"},
+        BadTape{"LetterInCount", ";G30200A90060010E\r\n;0000010001", NonHex},
+        BadTape{"MarkInAddress", ";03020;A90060010E\r\n;0000010001", NonHex},
+        BadTape{"LetterInData", ";030200A900Z0010E\r\n;0000010001", NonHex},
+        BadTape{"LetterInChecksum", ";030200A9006001XE\r\n;0000010001", NonHex},
+        BadTape{"LetterInRecordCount", ";030200A90060010E\r\n;00000H0001", NonHex},
         // The skipped letters shift every digit after them.
-        BadTape{"LowerCaseDigits", ";030200a90060010e\r\n;0000010001", NonHex, "\x90\x06\x00"s},
-        BadTape{"DataChecksum", ";030200A90060010F\r\n;0000010001", "Checksum error in %s", WorkedBytes},
+        BadTape{"LowerCaseDigits", ";030200a90060010e\r\n;0000010001", NonHex},
+        BadTape{"DataChecksum", ";030200A90060010F\r\n;0000010001", "Checksum error in %s"},
         BadTape{"Gap", Record(0x0200, "\x01\x02\x03") + Record(0x0204, "\x04") + ";0000020002",
-                "No continous start address in line 1", "\x01\x02\x03"},
+                "No continous start address in line 1"},
         BadTape{"Overlap", Record(0x0200, "\x01\x02") + Record(0x0202, "\x03") + Record(0x0202, "\x04") + ";0000030003",
-                "No continous start address in line 2", "\x01\x02\x03"},
-        BadTape{"RecordCount", ";030200A90060010E\r\n;0000020002", "Error in number of records in papertape",
-                WorkedBytes},
-        BadTape{"LetterInEndChecksum", ";030200A90060010E\r\n;00000100G1", NonHex, WorkedBytes},
-        BadTape{"EndChecksum", ";030200A90060010E\r\n;0000010002", "Checksum error in papertape", WorkedBytes},
+                "No continous start address in line 2"},
+        BadTape{"RecordCount", ";030200A90060010E\r\n;0000020002", "Error in number of records in papertape"},
+        BadTape{"LetterInEndChecksum", ";030200A90060010E\r\n;00000100G1", NonHex},
+        BadTape{"EndChecksum", ";030200A90060010E\r\n;0000010002", "Checksum error in papertape"},
         // The record count is checked before the checksum is read.
-        BadTape{"RecordCountBeforeChecksum", ";030200A90060010E\r\n;000002", "Error in number of records in papertape",
-                WorkedBytes},
-        BadTape{"CountsMissingRecords", ";0000010001", "Error in number of records in papertape", ""}),
+        BadTape{"RecordCountBeforeChecksum", ";030200A90060010E\r\n;000002", "Error in number of records in papertape"},
+        BadTape{"CountsMissingRecords", ";0000010001", "Error in number of records in papertape"}),
     [](const ::testing::TestParamInfo<BadTape>& info) { return std::string(info.param.what); });
 
 // Faults far into a long tape, past the first buffers of it: the clean
@@ -187,7 +200,6 @@ struct LateFault {
     const char* what;
     std::string (*spoil)(const std::string& record);  // of the record at FaultyRecord
     std::string message;                              // empty: the tape is read to its end
-    std::size_t bytesOfFaultyRecord;                  // of it in the output
 };
 
 constexpr std::uint32_t LongTapeRecords = 3000;
@@ -214,20 +226,28 @@ TEST_P(ConvertToBinaryLateFault, GivesWhatReadingEveryCharacterWould)
         const std::string data = LongTapeData(i);
         const std::string record = Record(0x1000 + 24 * i, data);
         tape += i == FaultyRecord ? fault.spoil(record) : record;
-        if (i < FaultyRecord || fault.message.empty())
-            expected += data;
-        else if (i == FaultyRecord)
-            expected += data.substr(0, fault.bytesOfFaultyRecord);
+        expected += data;
     }
     if (!cut)
         tape += ";000BB800C3";
-    EXPECT_EQ(Convert(tape), expected);
+    WriteFile(selection.InputFileName, tape);
+    outcome = ConvertToBinary(selection, reporter);
+    TapeContents contents;
+    std::string failure;
+    const bool read = ReadPaperTapeText(tape, selection.InputFileName, contents, failure);
     if (fault.message.empty()) {
         EXPECT_TRUE(reporter.messages.empty());
         EXPECT_EQ(reporter.log, FinishedLog("1000"));
+        EXPECT_EQ(ReadFile(selection.OutputFileName), expected);
+        EXPECT_TRUE(read);
+        EXPECT_EQ(std::string(contents.image.begin(), contents.image.end()), expected);
+        EXPECT_EQ(contents.startAddr, 0x1000);
     } else {
         EXPECT_EQ(reporter.messages, Lines{Expand(fault.message, selection.InputFileName)});
         EXPECT_FALSE(outcome.finished);
+        EXPECT_FALSE(test::FileExists(selection.OutputFileName));
+        EXPECT_FALSE(read);
+        EXPECT_EQ(failure, reporter.messages.front());
     }
 }
 
@@ -235,25 +255,25 @@ INSTANTIATE_TEST_SUITE_P(
     LongTape, ConvertToBinaryLateFault,
     ::testing::Values(
         LateFault{"NoiseInsideTheRecord", [](const std::string& r) { return r.substr(0, 9) + " \r\n\t" + r.substr(9); },
-                  "", 0},
-        LateFault{"LowerCaseTitleBeforeTheRecord", [](const std::string& r) { return "next part\r\n" + r; }, "", 0},
+                  ""},
+        LateFault{"LowerCaseTitleBeforeTheRecord", [](const std::string& r) { return "next part\r\n" + r; }, ""},
         LateFault{"Checksum",
                   [](const std::string& r) {
                       std::string spoilt = r;
                       spoilt[spoilt.size() - 3] = spoilt[spoilt.size() - 3] == '0' ? '1' : '0';
                       return spoilt;
                   },
-                  "Checksum error in %s", 24},
+                  "Checksum error in %s"},
         LateFault{"LetterInTheData",
                   [](const std::string& r) {
                       std::string spoilt = r;
                       spoilt[7 + 2 * 5] = 'G';
                       return spoilt;
                   },
-                  NonHex, 5},
+                  NonHex},
         LateFault{"Gap", [](const std::string&) { return Record(0x1000 + 24 * FaultyRecord + 1, LongTapeData(FaultyRecord)); },
-                  "No continous start address in line 2500", 0},
-        LateFault{"CutInTheData", [](const std::string& r) { return r.substr(0, 7 + 2 * 10 + 1); }, ReadError, 10}),
+                  "No continous start address in line 2500"},
+        LateFault{"CutInTheData", [](const std::string& r) { return r.substr(0, 7 + 2 * 10 + 1); }, ReadError}),
     [](const ::testing::TestParamInfo<LateFault>& info) { return std::string(info.param.what); });
 
 TEST_F(ConvertToBinaryTest, TapeThatCannotBeOpenedCreatesNoOutput)
@@ -347,7 +367,8 @@ TEST_F(ConvertToBinaryTest, TapeComesThroughAFifo)
 TEST_F(ConvertToBinaryTest, TapeIsLeftUnchanged)
 {
     const std::string tape = ";030200A90060010F\r\n;0000010001";
-    Convert(tape);
+    WriteFile(selection.InputFileName, tape);
+    ConvertToBinary(selection, reporter);
     EXPECT_EQ(ReadFile(selection.InputFileName), tape);
 }
 

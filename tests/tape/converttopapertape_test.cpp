@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 
 namespace zelto {
@@ -32,11 +33,14 @@ protected:
         selection.OutputExtension = "PAP";
     }
 
-    std::string Convert(const std::string& image, std::int32_t startAddr = DefaultStartAddr)
+    // The tape written, or nothing when no output is there.
+    std::optional<std::string> Convert(const std::string& image, std::int32_t startAddr = DefaultStartAddr)
     {
         WriteFile(selection.InputFileName, image);
         selection.StartAddr = startAddr;
         outcome = ConvertToPaperTape(selection, reporter);
+        if (!test::FileExists(selection.OutputFileName))
+            return std::nullopt;
         return ReadFile(selection.OutputFileName);
     }
 
@@ -64,7 +68,7 @@ TEST_F(ConvertToPaperTapeTest, FillsRecordsWithTwentyFourBytes)
 
 TEST_F(ConvertToPaperTapeTest, AddressesRunOnFromZeroPastTheTop)
 {
-    const std::string tape = Convert(std::string(30, '\0'), 0xFFF0);
+    const std::string tape = Convert(std::string(30, '\0'), 0xFFF0).value_or("");
     EXPECT_EQ(tape, ";18FFF0" + std::string(48, '0') + "0207\r\n;060008" + std::string(12, '0') +
                         "000E\r\n;0000020002");
     EXPECT_EQ(tape.size(), 97u);
@@ -72,14 +76,14 @@ TEST_F(ConvertToPaperTapeTest, AddressesRunOnFromZeroPastTheTop)
 
 TEST_F(ConvertToPaperTapeTest, ConvertingTwiceGivesTheSameTape)
 {
-    const std::string first = Convert(test::CountingBytes(100), 0x1234);
+    const std::optional<std::string> first = Convert(test::CountingBytes(100), 0x1234);
     ConvertToPaperTape(selection, reporter);
     EXPECT_EQ(ReadFile(selection.OutputFileName), first);
 }
 
-TEST_F(ConvertToPaperTapeTest, EmptyImageLeavesAnEmptyTape)
+TEST_F(ConvertToPaperTapeTest, EmptyImageLeavesNoTape)
 {
-    EXPECT_EQ(Convert(""), "");
+    EXPECT_EQ(Convert(""), std::nullopt);
     EXPECT_FALSE(outcome.finished);
     EXPECT_EQ(reporter.messages, Lines{"Empty  BIN file, nothing to convert"});
     EXPECT_EQ(reporter.log, StartedLog);
@@ -88,7 +92,7 @@ TEST_F(ConvertToPaperTapeTest, EmptyImageLeavesAnEmptyTape)
 TEST_F(ConvertToPaperTapeTest, ImageTooLargeIsRefused)
 {
     const std::string image(MaxPaperTapeImageSize + 1, '\x11');
-    EXPECT_EQ(Convert(image), "");
+    EXPECT_EQ(Convert(image), std::nullopt);
     EXPECT_EQ(reporter.messages, Lines{"BIN file too large for papertape, maximum 1572840 bytes"});
     EXPECT_EQ(reporter.log, StartedLog);
     EXPECT_EQ(ReadFile(selection.InputFileName), image);
@@ -96,7 +100,7 @@ TEST_F(ConvertToPaperTapeTest, ImageTooLargeIsRefused)
 
 TEST_F(ConvertToPaperTapeTest, LargestImageStillConverts)
 {
-    const std::string tape = Convert(std::string(MaxPaperTapeImageSize, '\0'), 0);
+    const std::string tape = Convert(std::string(MaxPaperTapeImageSize, '\0'), 0).value_or("");
     EXPECT_EQ(reporter.log, ConvertedLog);
     // 65535 full records of 24 + 2 + 4 + 48 + 4 + 2 characters, then the end record.
     ASSERT_EQ(tape.size(), 65535u * 61 + 11);
@@ -161,10 +165,7 @@ TEST_F(ConvertToPaperTapeTest, InputShorterThanItsSizeIsAReadError)
     ConvertToPaperTape(selection, reporter);
     EXPECT_EQ(reporter.messages, Lines{"Error reading file " + selection.InputFileName});
     EXPECT_EQ(reporter.log, StartedLog);
-    std::string digits;
-    for (unsigned char c : content)
-        digits += {HexToChar(static_cast<std::uint8_t>(c / 16)), HexToChar(c)};
-    EXPECT_EQ(ReadFile(selection.OutputFileName), ";180200" + digits);
+    EXPECT_FALSE(test::FileExists(selection.OutputFileName));
 
     // The part of the record in the buffer came before the end of the bytes.
     reporter = {};
@@ -211,7 +212,7 @@ TEST_P(WriterReaderRoundTrip, ReadsBackTheImage)
 {
     const auto [size, start] = GetParam();
     const std::string image = test::CountingBytes(size);
-    const std::string tape = Convert(image, start);
+    const std::string tape = Convert(image, start).value_or("");
 
     SelectionState back;
     back.InputFileName = selection.OutputFileName;
