@@ -10,7 +10,9 @@
 #include <thread>
 
 #ifndef _WIN32
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -49,8 +51,14 @@ std::string TempFolder::Path(const std::string& name) const
 
 std::vector<std::string> TempFolder::Names() const
 {
+    const std::u8string root = root_.u8string();
+    return NamesIn(std::string(root.begin(), root.end()));
+}
+
+std::vector<std::string> NamesIn(const std::string& path)
+{
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(root_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(FromUtf8(path))) {
         const std::u8string name = entry.path().filename().u8string();
         names.emplace_back(name.begin(), name.end());
     }
@@ -128,6 +136,47 @@ std::future<bool> FeedFifo(const std::string& path, const std::string& bytes)
         ::close(descriptor);
         return true;
     });
+}
+
+std::future<std::optional<std::string>> DrainFifo(const std::string& path)
+{
+    // Opened without waiting, the FIFO would read as ended until a writer
+    // comes; so the reader waits in the open, and a writer of the test's
+    // own releases it when none came.
+    std::future<std::optional<std::string>> draining =
+        std::async(std::launch::async, [path]() -> std::optional<std::string> {
+            std::ifstream in(path, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        });
+    return std::async(std::launch::async, [path, draining = std::move(draining)]() mutable {
+        if (draining.wait_for(std::chrono::seconds(20)) == std::future_status::ready)
+            return draining.get();
+        const int release = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (release >= 0)
+            ::close(release);
+        draining.wait();
+        return std::optional<std::string>();
+    });
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    oldLimit_ = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot limit the file size");
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(oldLimit_);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler_);
 }
 #endif
 
