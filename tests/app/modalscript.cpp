@@ -1,5 +1,6 @@
 #include "modalscript.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -142,6 +143,10 @@ ModalScript::Step TypeFileName(const QString& name, FileDialogSeen* seen)
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         dialog->activateWindow();
         nameEdit->setFocus(Qt::OtherFocusReason);
+        // A busy machine may activate the dialog only later, and without the
+        // focus the proposal would stay selected: it is dropped here as well.
+        for (auto* view : dialog->findChildren<QAbstractItemView*>())
+            view->clearSelection();
         nameEdit->setText(name);
         // accept() is a protected override, but a slot.
         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
