@@ -10,6 +10,7 @@
 #include "standardstreams.h"
 #include "porttransfer.h"
 #include "stopsignals.h"
+#include "terminalcommands.h"
 #include "version.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,9 +39,13 @@ constexpr int ExitUsage = 2;
 
 constexpr const char* UsageText =
     "Usage: zeltolink send [--port PORT] [--baud RATE] [--start ADDR] [--go ADDR]\n"
-    "                      [--no-verify] [--char-delay MS] FILE\n"
+    "                      [--no-verify] [--char-delay MS] [--term [--capture FILE]]\n"
+    "                      FILE\n"
     "       zeltolink receive [--port PORT] [--baud RATE] --from ADDR --to ADDR\n"
     "                         OUTPUT\n"
+    "       zeltolink term [--port PORT] [--baud RATE] [--wake] [--capture FILE]\n"
+    "       zeltolink type [--port PORT] [--baud RATE] [--wake] [--capture FILE]\n"
+    "                      [--line-wait MS] FILE\n"
     "       zeltolink ports\n"
     "       zeltolink --help | --version\n"
     "\n"
@@ -50,6 +56,10 @@ constexpr const char* UsageText =
     "          image at --start; then reads the memory back and compares it\n"
     "receive   reads the memory from --from to --to (both included) into OUTPUT:\n"
     "          a .pap OUTPUT as a tape, any other as a binary image\n"
+    "term      a terminal on the board's line: keys and pastes go to the board\n"
+    "          at its pace; Ctrl-] h lists the terminal's commands\n"
+    "type      types the text FILE into the board at its pace, what the board\n"
+    "          prints going to standard output\n"
     "ports     lists the serial ports with their descriptions\n"
     "\n"
     "  --port PORT      the board's port (default: the only one present)\n"
@@ -59,18 +69,27 @@ constexpr const char* UsageText =
     "  --no-verify      skip the read-back after the load\n"
     "  --char-delay MS  milliseconds added to every gap, for unusual clones\n"
     "  --from ADDR, --to ADDR  the range to receive\n"
+    "  --term           after the send, stay on the line as term\n"
+    "  --wake           wake the board (DEL) first; else nothing is sent unasked\n"
+    "  --capture FILE   append what the board prints to FILE\n"
+    "  --line-wait MS   how long a line end waits for the board to answer\n"
+    "                   (default 100)\n"
     "\n"
     "ADDR is hexadecimal, as the board's monitor shows it: 0200, $0200 or 0x0200.\n"
     "Exit status: 0 done, 1 a failure (its message on standard error), 2 usage\n"
     "error or rejected address.\n";
 
 // Options that take a value, and those that do not.
-const std::vector<std::string> ValueOptions = {"--port", "--baud", "--start", "--go", "--char-delay", "--from", "--to"};
+const std::vector<std::string> ValueOptions = {"--port", "--baud",   "--start",   "--go",       "--char-delay",
+                                               "--from", "--to",     "--capture", "--line-wait"};
+// Options without a value, and the commands that take them.
+const std::map<std::string, std::vector<std::string>> FlagOptions = {
+    {"--no-verify", {"send"}}, {"--term", {"send"}}, {"--wake", {"term", "type"}}};
 
 struct Arguments {
     std::string command;
     std::map<std::string, std::string> values;
-    bool noVerify = false;
+    std::set<std::string> flags;
     std::vector<std::string> files;
 };
 
@@ -97,8 +116,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
         } else if (word == "--help" || word == "-h" || word == "--version") {
             arguments.command = word;
             return arguments;
-        } else if (word == "--no-verify") {
-            arguments.noVerify = true;
+        } else if (FlagOptions.count(word)) {
+            arguments.flags.insert(word);
         } else if (IsValueOption(name)) {
             if (equals != std::string::npos) {
                 arguments.values[name] = word.substr(equals + 1);
@@ -114,8 +133,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
         }
     }
     const std::map<std::string, std::vector<std::string>> allowed = {
-        {"send", {"--port", "--baud", "--start", "--go", "--char-delay"}},
+        {"send", {"--port", "--baud", "--start", "--go", "--char-delay", "--capture"}},
         {"receive", {"--port", "--baud", "--from", "--to"}},
+        {"term", {"--port", "--baud", "--capture"}},
+        {"type", {"--port", "--baud", "--capture", "--line-wait"}},
         {"ports", {}},
     };
     const auto command = allowed.find(arguments.command);
@@ -130,15 +151,22 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
             return std::nullopt;
         }
     }
-    if (arguments.noVerify && arguments.command != "send") {
-        std::cerr << "zeltolink: " << arguments.command << " takes no --no-verify\n";
+    for (const std::string& flag : arguments.flags) {
+        const std::vector<std::string>& commands = FlagOptions.at(flag);
+        if (std::find(commands.begin(), commands.end(), arguments.command) == commands.end()) {
+            std::cerr << "zeltolink: " << arguments.command << " takes no " << flag << '\n';
+            return std::nullopt;
+        }
+    }
+    if (arguments.command == "send" && arguments.values.count("--capture") && !arguments.flags.count("--term")) {
+        std::cerr << "zeltolink: send takes --capture only with --term\n";
         return std::nullopt;
     }
-    const std::size_t files = arguments.command == "ports" ? 0 : 1;
+    const std::size_t files = arguments.command == "ports" || arguments.command == "term" ? 0 : 1;
     if (arguments.files.size() != files) {
-        std::cerr << (files == 0 ? "zeltolink: ports takes no file\n"
-                                 : arguments.command == "send" ? "zeltolink: expected one FILE\n"
-                                                               : "zeltolink: expected one OUTPUT\n");
+        std::cerr << (files == 0                     ? "zeltolink: " + arguments.command + " takes no file\n"
+                      : arguments.command == "receive" ? std::string("zeltolink: expected one OUTPUT\n")
+                                                       : std::string("zeltolink: expected one FILE\n"));
         return std::nullopt;
     }
     if (arguments.command == "receive" && (!arguments.values.count("--from") || !arguments.values.count("--to"))) {
@@ -248,6 +276,17 @@ private:
     bool progressShown_ = false;
 };
 
+zelto::TerminalOptions TerminalOptionsOf(const Arguments& arguments, const std::string& port, int baud)
+{
+    zelto::TerminalOptions options;
+    options.port = port;
+    options.baud = baud;
+    options.wake = arguments.flags.count("--wake") != 0;
+    if (const auto capture = arguments.values.find("--capture"); capture != arguments.values.end())
+        options.capture = capture->second;
+    return options;
+}
+
 int Run(int argc, char** argv)
 {
     // Qt Serial Port wants an application object; its blocking calls need
@@ -289,7 +328,7 @@ int Run(int argc, char** argv)
         zelto::link::SendRequest request;
         request.baud = baud;
         request.file = arguments->files[0];
-        request.verify = !arguments->noVerify;
+        request.verify = !arguments->flags.count("--no-verify");
         if (const std::optional<std::string> text = value("--start")) {
             const std::optional<std::int32_t> start = ParseAddress("--start", *text);
             if (!start)
@@ -322,7 +361,33 @@ int Run(int argc, char** argv)
             std::cerr << "zeltolink: note: --start is not used for a tape; " << request.file << " loads at $"
                       << zelto::Hex4Text(prepared.tape->start) << '\n';
         zelto::CatchStopSignals();
+        if (arguments->flags.count("--term"))
+            return zelto::RunSendThenTerminal(
+                TerminalOptionsOf(*arguments, request.port, baud),
+                [&](zelto::link::SerialLine& line) {
+                    return zelto::link::SendProgram(line, request, *prepared.tape, observer);
+                },
+                [&](const zelto::link::LinkOutcome& outcome) { return observer.End(outcome); });
         return observer.End(zelto::link::SendOverPort(request, *prepared.tape, observer));
+    }
+
+    if (arguments->command == "term" || arguments->command == "type") {
+        zelto::TerminalOptions options = TerminalOptionsOf(*arguments, "", baud);
+        if (const std::optional<std::string> text = value("--line-wait")) {
+            const std::optional<int> wait = ParseNumber(*text, 0, 60000);
+            if (!wait) {
+                std::cerr << "zeltolink: --line-wait takes milliseconds from 0 to 60000, not " << *text << '\n';
+                return ExitUsage;
+            }
+            options.lineWait = zelto::link::Micros{*wait * 1000LL};
+        }
+        const std::optional<std::string> port = ChosenPort(value("--port"));
+        if (!port)
+            return ExitFailure;
+        options.port = *port;
+        if (arguments->command == "term")
+            return zelto::RunTerminal(options);
+        return zelto::RunType(options, arguments->files[0]);
     }
 
     zelto::link::ReceiveRequest request;

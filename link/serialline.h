@@ -23,6 +23,9 @@ public:
     // deadline.
     virtual std::optional<std::uint8_t> Read(Micros deadline) = 0;
     virtual void WaitUntil(Micros time) = 0;
+    // Holds the line low for a while, as a terminal's break key does; false
+    // when this line cannot.
+    virtual bool SendBreak() { return false; }
     // Whether the line itself has failed, so that nothing more can go
     // down it.
     virtual bool Gone() const { return false; }

@@ -45,7 +45,7 @@ int RefusalOf(const std::filesystem::file_status& status, FileMode mode)
     // Some systems open a directory for reading; it holds no bytes to convert.
     if (fs::is_directory(status))
         return EISDIR;
-    if (mode == FileMode::Write)
+    if (mode == FileMode::Write || mode == FileMode::Append)
         return 0;
     // A device is no file to convert from, and one like /dev/zero never
     // ends; writing to one (/dev/null) stays possible.
@@ -352,13 +352,17 @@ std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumb
         return nullptr;
 #ifdef _WIN32
     std::FILE* file = nullptr;
-    errorNumber = _wfopen_s(&file, native.c_str(), mode == FileMode::Write ? L"wb" : L"rb");
+    errorNumber = _wfopen_s(&file, native.c_str(),
+                            mode == FileMode::Write ? L"wb" : mode == FileMode::Append ? L"ab" : L"rb");
     if (file == nullptr)
         return nullptr;
 #else
     errno = 0;
-    std::FILE* file = mode == FileMode::ReadRegularFile ? OpenRegularFileForReading(native.c_str(), errorNumber)
-                                                        : std::fopen(native.c_str(), mode == FileMode::Write ? "wb" : "rb");
+    std::FILE* file = mode == FileMode::ReadRegularFile
+                          ? OpenRegularFileForReading(native.c_str(), errorNumber)
+                          : std::fopen(native.c_str(), mode == FileMode::Write    ? "wb"
+                                                       : mode == FileMode::Append ? "ab"
+                                                                                  : "rb");
     if (file == nullptr) {
         if (errorNumber == 0)
             errorNumber = errno;

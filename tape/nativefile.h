@@ -9,11 +9,13 @@ namespace zelto {
 
 // Read takes whatever delivers bytes to its end (a file, a FIFO);
 // ReadRegularFile only a file that has a size, and never waits in the open.
-enum class FileMode { Read, ReadRegularFile, Write };
+// Append writes after what the file holds, creating it if need be.
+enum class FileMode { Read, ReadRegularFile, Write, Append };
 
 // Opens the file with the UTF-8 name path for binary reading, or creates or
-// truncates it in place for binary writing. Returns nullptr and sets errorNumber to
-// the system's error number on failure. A directory never opens, nor a
+// truncates it in place for binary writing, or opens it to append to.
+// Returns nullptr and sets errorNumber to the system's error number on
+// failure. A directory never opens, nor a
 // device for reading.
 std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumber);
 

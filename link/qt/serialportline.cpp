@@ -10,6 +10,8 @@ namespace zelto::link {
 namespace {
 
 constexpr int WriteTimeoutMs = 1000;
+// A break as terminals send it: a quarter of a second.
+constexpr Micros BreakTime{250000};
 
 // The port's handle as the system's own: a file descriptor, or a HANDLE
 // on Windows.
@@ -114,6 +116,16 @@ void SerialPortLine::WaitForData(Micros deadline)
 void SerialPortLine::WaitUntil(Micros time)
 {
     std::this_thread::sleep_until(opened_ + time);
+}
+
+bool SerialPortLine::SendBreak()
+{
+    if (!port_.setBreakEnabled(true))
+        return false;
+    WaitUntil(Now() + BreakTime);
+    port_.setBreakEnabled(false);
+    CheckPort();
+    return true;
 }
 
 }  // namespace zelto::link

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "linktiming.h"
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelto::link {
+
+// A key queued for the board, with where it stands in what was typed
+// (lines and columns from 1).
+struct TypedKey {
+    std::uint8_t byte = 0;
+    int line = 1;
+    int column = 1;
+};
+
+// Types keys into the board no faster than it can take them, however fast
+// they come: the board has no input buffer, and what it gets while it
+// prints is lost. Each key waits for the echo of the one before and the
+// monitor's gap after it; after a key that makes the board print (CR,
+// space, `.`, DEL, G) it waits to see whether the board answers, and while
+// the board prints (an answer, or any output that starts), it waits until
+// the board has finished. Plain state, driven by bytes and time: the
+// caller writes what Take gives and tells what the board sent.
+class PacedTyper {
+public:
+    explicit PacedTyper(const LinkTiming& timing);
+
+    // How long the board may take to start its answer to a line end before
+    // the next key goes (by default as long as for any other key).
+    void SetLineAnswerWait(Micros wait) { lineAnswerWait_ = wait; }
+
+    // Queues keys; none is ever dropped. LF becomes CR, as the monitor and
+    // the board's programs expect, and CR LF one CR.
+    void Type(std::string_view keys);
+    bool HasQueued() const { return !queue_.empty(); }
+    std::size_t Queued() const { return queue_.size(); }
+    // Drops what is queued and not yet sent.
+    void Clear() { queue_.clear(); }
+
+    // What a byte from the board was.
+    enum class Arrival { Echo, WrongEcho, Output };
+    // A byte from the board at the given time. For a wrong echo, key is the
+    // key that was sent.
+    Arrival Received(std::uint8_t byte, Micros at, TypedKey* key = nullptr);
+
+    // The next key to write now, if its time has come; it then awaits its
+    // echo.
+    std::optional<TypedKey> Take(Micros now);
+    // The key whose echo has not come by now although it should have: the
+    // board is silent. The typer goes on without it.
+    std::optional<TypedKey> EchoMissed(Micros now);
+    bool AwaitingEcho() const { return awaited_.has_value(); }
+
+    // When the line is next clear for a key, unless the board sends
+    // meanwhile: the echo's deadline while one is awaited.
+    Micros ClearAt() const;
+    // The last byte from the board, or the last key sent.
+    Micros LastActivity() const { return lastActivity_; }
+
+private:
+    LinkTiming timing_;
+    Micros lineAnswerWait_;
+    std::deque<TypedKey> queue_;
+    int line_ = 1;
+    int column_ = 1;
+    bool lastWasReturn_ = false;
+
+    std::optional<TypedKey> awaited_;
+    Micros sentAt_{0};
+    // The gap after the last echo or output.
+    Micros gapEnd_{0};
+    // After a key the board may answer: until when an answer may start.
+    std::optional<Micros> answerBy_;
+    // The board prints: since the last key, what it printed, and when.
+    bool printing_ = false;
+    std::string printed_;
+    Micros lastOutput_{0};
+    Micros lastActivity_{0};
+};
+
+}  // namespace zelto::link

@@ -1,0 +1,138 @@
+#include "terminalsession.h"
+
+#include "monitorsession.h"
+
+#include <algorithm>
+
+namespace zelto::link {
+
+namespace {
+
+// A line's own waits for data end on whole milliseconds: a key due sooner
+// is waited for exactly instead.
+constexpr Micros ExactWaitBelow{2000};
+// How often TypeWhole looks whether it is done.
+constexpr Micros TypeSlice{20000};
+
+std::string KeyText(std::uint8_t byte)
+{
+    if (byte >= 0x20 && byte < 0x7F)
+        return std::string("'") + static_cast<char>(byte) + "'";
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    return std::string("$") + Digits[byte >> 4] + Digits[byte & 0x0F];
+}
+
+}  // namespace
+
+// The line as the monitor's dialogue uses it, showing what it reads.
+class TerminalSession::ShownLine : public SerialLine {
+public:
+    explicit ShownLine(TerminalSession& session) : session_(session) {}
+
+    Micros Now() override { return session_.line_.Now(); }
+    void Write(std::uint8_t byte) override { session_.line_.Write(byte); }
+    std::optional<std::uint8_t> Read(Micros deadline) override
+    {
+        const std::optional<std::uint8_t> byte = session_.line_.Read(deadline);
+        if (byte)
+            session_.Show(*byte);
+        return byte;
+    }
+    void WaitUntil(Micros time) override { session_.line_.WaitUntil(time); }
+    bool Gone() const override { return session_.line_.Gone(); }
+
+private:
+    TerminalSession& session_;
+};
+
+TerminalSession::TerminalSession(SerialLine& line, const LinkTiming& timing, const std::string& portName,
+                                 TerminalScreen& screen)
+    : line_(line), timing_(timing), portName_(portName), screen_(screen), typer_(timing)
+{
+}
+
+void TerminalSession::Show(std::uint8_t byte)
+{
+    const std::string text = output_.Feed(byte);
+    if (!text.empty())
+        screen_.Show(text);
+}
+
+void TerminalSession::Receive(std::uint8_t byte)
+{
+    TypedKey sent;
+    if (typer_.Received(byte, line_.Now(), &sent) == PacedTyper::Arrival::WrongEcho && !wrongEcho_) {
+        wrongEcho_ = sent;
+        wrongByte_ = byte;
+    }
+    Show(byte);
+}
+
+void TerminalSession::RunUntil(Micros until)
+{
+    for (;;) {
+        const Micros now = line_.Now();
+        if (const std::optional<TypedKey> missed = typer_.EchoMissed(now); missed && !missedEcho_)
+            missedEcho_ = missed;
+        if (const std::optional<TypedKey> key = typer_.Take(now)) {
+            line_.Write(key->byte);
+            continue;
+        }
+        if (now >= until)
+            return;
+        const bool typing = typer_.HasQueued() || typer_.AwaitingEcho();
+        const Micros wake = typing ? std::min(until, typer_.ClearAt()) : until;
+        if (typing && !typer_.AwaitingEcho() && wake - now < ExactWaitBelow) {
+            line_.WaitUntil(wake);
+            // Output that started meanwhile holds the key back.
+            while (const std::optional<std::uint8_t> byte = line_.Read(line_.Now()))
+                Receive(*byte);
+            continue;
+        }
+        if (const std::optional<std::uint8_t> byte = line_.Read(wake))
+            Receive(*byte);
+    }
+}
+
+std::optional<std::string> TerminalSession::TypeWhole(const std::string& text)
+{
+    missedEcho_.reset();
+    wrongEcho_.reset();
+    typer_.Type(text);
+    for (;;) {
+        RunUntil(line_.Now() + TypeSlice);
+        if (wrongEcho_) {
+            typer_.Clear();
+            return "the echo of line " + std::to_string(wrongEcho_->line) + ", column " +
+                   std::to_string(wrongEcho_->column) + " differs: typed " + KeyText(wrongEcho_->byte) +
+                   ", the board echoed " + KeyText(wrongByte_);
+        }
+        if (missedEcho_) {
+            typer_.Clear();
+            return NoAnswerMessage(portName_);
+        }
+        if (Settled())
+            return std::nullopt;
+    }
+}
+
+bool TerminalSession::Settled()
+{
+    return !typer_.HasQueued() && !typer_.AwaitingEcho() &&
+           line_.Now() >= std::max(typer_.ClearAt(), typer_.LastActivity() + timing_.quiet);
+}
+
+void TerminalSession::Wake()
+{
+    ShownLine shown(*this);
+    MonitorSession(shown, timing_, portName_).Wake();
+}
+
+std::optional<TypedKey> TerminalSession::TakeMissedEcho()
+{
+    std::optional<TypedKey> missed = missedEcho_;
+    missedEcho_.reset();
+    return missed;
+}
+
+}  // namespace zelto::link

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "linktiming.h"
+#include "pacedtyper.h"
+#include "serialline.h"
+#include "terminaloutput.h"
+
+#include <optional>
+#include <string>
+
+namespace zelto::link {
+
+// Where a terminal shows what the board prints.
+class TerminalScreen {
+public:
+    virtual ~TerminalScreen() = default;
+    virtual void Show(const std::string& text) = 0;
+};
+
+// A terminal on the board's line: what the board prints is shown as it
+// comes, and what is typed goes to the board at its pace (PacedTyper).
+class TerminalSession {
+public:
+    TerminalSession(SerialLine& line, const LinkTiming& timing, const std::string& portName, TerminalScreen& screen);
+
+    PacedTyper& Typer() { return typer_; }
+    const LinkTiming& Timing() const { return timing_; }
+
+    // Shows what the board sends and types what is due until the given
+    // time on the line. Throws LinkFailure when the line is gone.
+    void RunUntil(Micros until);
+    // Until the keys are typed and the board has gone quiet: the text is
+    // typed as `zeltolink type` does. Returns the failure, or nothing: a key
+    // whose echo differs (named by line and column), a board that does not
+    // echo. Throws LinkFailure when the line is gone.
+    std::optional<std::string> TypeWhole(const std::string& text);
+
+    // Nothing is left to type, no echo is awaited, and the board has been
+    // quiet for a while.
+    bool Settled();
+
+    // DEL until the board shows its prompt, shown as it comes. Throws
+    // LinkFailure when the board does not answer.
+    void Wake();
+
+    // The first key, since the last call, whose echo did not come.
+    std::optional<TypedKey> TakeMissedEcho();
+
+private:
+    class ShownLine;
+    void Receive(std::uint8_t byte);
+    void Show(std::uint8_t byte);
+
+    SerialLine& line_;
+    LinkTiming timing_;
+    std::string portName_;
+    TerminalScreen& screen_;
+    TerminalOutput output_;
+    PacedTyper typer_;
+    std::optional<TypedKey> missedEcho_;
+    std::optional<TypedKey> wrongEcho_;
+    std::uint8_t wrongByte_ = 0;
+};
+
+}  // namespace zelto::link
