@@ -19,6 +19,18 @@ bool MayAnswer(std::uint8_t key)
     return key == '\r' || key == ' ' || key == '.' || key == Del || key == 'G';
 }
 
+// The keys that the monitor's command loop answers with a cell or its
+// prompt for certain, and those that leave the loop.
+bool MonitorAnswers(std::uint8_t key)
+{
+    return key == '\r' || key == '\n' || key == ' ' || key == '.' || key == Del;
+}
+
+bool LeavesMonitor(std::uint8_t key)
+{
+    return key == 'G' || key == 'L' || key == 'Q';
+}
+
 }  // namespace
 
 PacedTyper::PacedTyper(const LinkTiming& timing) : timing_(timing), lineAnswerWait_(timing.errWindow) {}
@@ -52,7 +64,14 @@ PacedTyper::Arrival PacedTyper::Received(std::uint8_t byte, Micros at, TypedKey*
         const TypedKey sent = *awaited_;
         awaited_.reset();
         if (byte == sent.byte) {
-            if (MayAnswer(byte))
+            lastEcho_ = at;
+            if (LeavesMonitor(byte))
+                inMonitor_ = false;
+            // The monitor's answer is sure to come: waited for as long as
+            // the board's silence; anything else may or may not answer.
+            if (inMonitor_ && MonitorAnswers(byte))
+                answerBy_ = at + std::max(timing_.quiet, lineAnswerWait_);
+            else if (MayAnswer(byte))
                 answerBy_ = at + (byte == '\r' ? lineAnswerWait_ : timing_.errWindow);
             return Arrival::Echo;
         }
@@ -67,6 +86,7 @@ PacedTyper::Arrival PacedTyper::Received(std::uint8_t byte, Micros at, TypedKey*
     printed_ += static_cast<char>(byte);
     if (printed_.size() > 2 * PrintedKept)
         printed_.erase(0, printed_.size() - PrintedKept);
+    inMonitor_ = CellAtEnd(printed_).has_value();
     return wrong ? Arrival::WrongEcho : Arrival::Output;
 }
 
@@ -83,6 +103,10 @@ Micros PacedTyper::ClearAt() const
     } else if (answerBy_) {
         clear = std::max(clear, *answerBy_);
     }
+    // A line's last key may make the board answer too (ERR or KIM after a
+    // tape record's last digit): the line end waits to see.
+    if (!queue_.empty() && queue_.front().byte == '\r')
+        clear = std::max(clear, lastEcho_ + timing_.errWindow);
     return clear;
 }
 

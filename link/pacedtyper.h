@@ -24,7 +24,10 @@ struct TypedKey {
 // monitor's gap after it; after a key that makes the board print (CR,
 // space, `.`, DEL, G) it waits to see whether the board answers, and while
 // the board prints (an answer, or any output that starts), it waits until
-// the board has finished. Plain state, driven by bytes and time: the
+// the board has finished. A line end waits to see whether the line's last
+// key is answered. In the monitor's command loop, whose cell display it
+// knows, the answer to a space, `.` or CR is sure to come and is waited
+// for however late it is. Plain state, driven by bytes and time: the
 // caller writes what Take gives and tells what the board sent.
 class PacedTyper {
 public:
@@ -72,12 +75,16 @@ private:
 
     std::optional<TypedKey> awaited_;
     Micros sentAt_{0};
+    Micros lastEcho_{0};
     // The gap after the last echo or output.
     Micros gapEnd_{0};
     // After a key the board may answer: until when an answer may start.
     std::optional<Micros> answerBy_;
     // The board prints: since the last key, what it printed, and when.
     bool printing_ = false;
+    // The board's last output was the monitor's cell display, and nothing
+    // that leaves its command loop was typed since.
+    bool inMonitor_ = false;
     std::string printed_;
     Micros lastOutput_{0};
     Micros lastActivity_{0};

@@ -60,6 +60,7 @@ void TerminalSession::Show(std::uint8_t byte)
 
 void TerminalSession::Receive(std::uint8_t byte)
 {
+    heardSinceMissed_ = true;
     TypedKey sent;
     if (typer_.Received(byte, line_.Now(), &sent) == PacedTyper::Arrival::WrongEcho && !wrongEcho_) {
         wrongEcho_ = sent;
@@ -72,8 +73,10 @@ void TerminalSession::RunUntil(Micros until)
 {
     for (;;) {
         const Micros now = line_.Now();
-        if (const std::optional<TypedKey> missed = typer_.EchoMissed(now); missed && !missedEcho_)
+        if (const std::optional<TypedKey> missed = typer_.EchoMissed(now); missed && heardSinceMissed_) {
             missedEcho_ = missed;
+            heardSinceMissed_ = false;
+        }
         if (const std::optional<TypedKey> key = typer_.Take(now)) {
             line_.Write(key->byte);
             continue;
@@ -98,6 +101,7 @@ std::optional<std::string> TerminalSession::TypeWhole(const std::string& text)
 {
     missedEcho_.reset();
     wrongEcho_.reset();
+    heardSinceMissed_ = true;
     typer_.Type(text);
     for (;;) {
         RunUntil(line_.Now() + TypeSlice);
@@ -109,6 +113,7 @@ std::optional<std::string> TerminalSession::TypeWhole(const std::string& text)
         }
         if (missedEcho_) {
             typer_.Clear();
+            missedEcho_.reset();
             return NoAnswerMessage(portName_);
         }
         if (Settled())

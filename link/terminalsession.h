@@ -43,7 +43,8 @@ public:
     // LinkFailure when the board does not answer.
     void Wake();
 
-    // The first key, since the last call, whose echo did not come.
+    // The first key whose echo did not come, since the last call, of those
+    // after which the board had sent something: one a silence.
     std::optional<TypedKey> TakeMissedEcho();
 
 private:
@@ -58,6 +59,7 @@ private:
     TerminalOutput output_;
     PacedTyper typer_;
     std::optional<TypedKey> missedEcho_;
+    bool heardSinceMissed_ = true;
     std::optional<TypedKey> wrongEcho_;
     std::uint8_t wrongByte_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct Kim1BoardOptions {
     // Cells that keep nothing the monitor writes to them, as ROM or a
     // missing chip.
     std::set<std::uint16_t> readOnly;
+    // A program that G at this address starts, as a user's program talks on
+    // the TTY line: it prints a greeting, then reads lines through the
+    // monitor's GETCH (the hardware echoes them, and it reads nothing while
+    // it prints) and answers each CR with "READ " and the line it read. A
+    // line of Q alone jumps back into the monitor, which shows its prompt.
+    std::optional<std::uint16_t> lineProgram;
 };
 
 }  // namespace zelto::test

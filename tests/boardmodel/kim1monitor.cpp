@@ -169,6 +169,8 @@ bool Kim1Monitor::StepCpu(double knownUs)
     const double returnUs = *edgeUs + 10 * bitUs_ + kim1::GetchTailUs;
     if (mode_ == Mode::Command)
         Command(value, returnUs);
+    else if (mode_ == Mode::LineProgram)
+        LineProgramKey(value, returnUs);
     else
         Load(value, returnUs);
     return true;
@@ -244,6 +246,11 @@ void Kim1Monitor::Command(std::uint8_t value, double returnUs)
         startedAt_ = openCell_;
         Event(MonitorEvent::Kind::Go, returnUs, openCell_);
         mode_ = Mode::Running;
+        if (options_.lineProgram == openCell_) {
+            mode_ = Mode::LineProgram;
+            programLine_.clear();
+            Print("\r\nHELLO FROM " + Hex4Text(openCell_) + "\r\n", busyUs);
+        }
         break;
     case 'L':
         Event(MonitorEvent::Kind::Load, returnUs, openCell_);
@@ -344,6 +351,25 @@ void Kim1Monitor::Load(std::uint8_t value, double returnUs)
     case Field::Seek:
         break;
     }
+}
+
+void Kim1Monitor::LineProgramKey(std::uint8_t value, double returnUs)
+{
+    const double busyUs = returnUs + kim1::CommandUs;
+    if (value != '\r') {
+        programLine_ += static_cast<char>(value);
+        readyUs_ = busyUs;
+        return;
+    }
+    if (programLine_ == "Q") {
+        // JMP START: the monitor starts again and shows its prompt.
+        mode_ = Mode::Command;
+        Event(MonitorEvent::Kind::Prompt, returnUs, openCell_);
+        Print(NewLine + "KIM" + CellDisplay(), busyUs);
+    } else {
+        Print("\r\nREAD " + programLine_ + "\r\n", busyUs);
+    }
+    programLine_.clear();
 }
 
 void Kim1Monitor::DumpNextRecord()

@@ -91,7 +91,7 @@ public:
     std::array<std::uint8_t, 65536>& Memory() { return memory_; }
 
 private:
-    enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running };
+    enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running, LineProgram };
     enum class Field { Seek, Count, AddressHigh, AddressLow, Data, ChecksumHigh, ChecksumLow };
 
     struct Received {
@@ -109,6 +109,7 @@ private:
     void Measure(double edgeUs);
     void Command(std::uint8_t value, double returnUs);
     void Load(std::uint8_t value, double returnUs);
+    void LineProgramKey(std::uint8_t value, double returnUs);
     void DumpNextRecord();
 
     // Prints text from busyUntilUs on, as OUTCH does; the CPU is free after it.
@@ -161,6 +162,7 @@ private:
     std::uint8_t checksumHigh_ = 0;
 
     std::uint16_t dumpRecords_ = 0;
+    std::string programLine_;
 };
 
 }  // namespace zelto::test

@@ -459,6 +459,48 @@ TEST(Kim1Command, GRunsTheOpenCellAndPrintsNothing)
     EXPECT_EQ(host.received, "G\x7f");
 }
 
+TEST(Kim1LineProgram, GStartsItAndItAnswersEachLineUntilQReturnsToTheMonitor)
+{
+    Kim1BoardOptions options;
+    options.lineProgram = 0x0200;
+    Host host(Framing(9600), options);
+    host.Wake();
+    host.Type("0200 ");
+    host.received.clear();
+    host.Type("G");
+    EXPECT_EQ(host.received, "G\r\nHELLO FROM 0200\r\n");
+    host.received.clear();
+    // The hardware echoes each key; the program answers the line.
+    host.Type("AB 1\r");
+    EXPECT_EQ(host.received, "AB 1\r\r\nREAD AB 1\r\n");
+    host.received.clear();
+    host.Type("Q\r");
+    EXPECT_EQ(host.received, "Q\r" + Prompt("0200 00"));
+    host.received.clear();
+    host.Type("0201 ");
+    EXPECT_EQ(host.received, "0201 " + Display("0201 00"));
+    EXPECT_EQ(host.board.MisreadCount(), 0u);
+}
+
+TEST(Kim1LineProgram, AKeySentWhileItPrintsIsLost)
+{
+    Kim1BoardOptions options;
+    options.lineProgram = 0x0200;
+    Host host(Framing(9600), options);
+    host.Wake();
+    host.Type("0200 G");
+    host.Type("X");
+    host.Send("\r");
+    host.Run(3);
+    // While it prints its answer.
+    host.Send("Y");
+    host.Run();
+    host.received.clear();
+    host.Type("\r");
+    EXPECT_EQ(host.received, "\r\r\nREAD \r\n");
+    EXPECT_EQ(host.board.MisreadCount(), 1u);
+}
+
 TEST(Kim1Command, DelReprintsThePromptAndKeepsTheOpenCell)
 {
     Host host;

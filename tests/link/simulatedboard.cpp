@@ -85,6 +85,7 @@ Kim1BoardOptions SimulatedBoard::Options() const
     AddFlips(options.misreads, misreads);
     options.silent = silent;
     options.readOnly = readOnly;
+    options.lineProgram = lineProgram;
     return options;
 }
 

@@ -72,6 +72,8 @@ public:
     std::set<std::uint16_t> readOnly;
     // Nothing answers: no echo.
     bool silent = false;
+    // Where G starts the model's line program (Kim1BoardOptions).
+    std::optional<std::uint16_t> lineProgram;
     // The port fails at this character.
     std::optional<int> lostAt;
 
