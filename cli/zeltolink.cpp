@@ -1,6 +1,7 @@
 // zeltolink: sends a program to a KIM-1 over its serial line and reads its
 // memory back, printing the log lines that the window's Board menu shows.
 
+#include "boardsession.h"
 #include "commandlinewords.h"
 #include "progressbar.h"
 #include "boardaddress.h"
