@@ -29,6 +29,8 @@ constexpr double Adaptation = 1.0 / 16;
 constexpr double SlowestSpeed = 0.75;
 constexpr double FastestSpeed = 1.3;
 constexpr double LeastToneRatio = 1.2;
+// A half-wave shorter than this part of a high tone's is noise.
+constexpr double GlitchOfHighHalf = 0.45;
 
 }  // namespace
 
@@ -72,19 +74,59 @@ double ToneReader::CrossingTime(double previous, double value, double threshold)
 void ToneReader::Crossing(double time)
 {
     lastCrossingSample_ = samples_;
-    if (lost_)
+    if (lost_) {
         lost_ = false;
-    else
-        Classify(time - lastCrossing_, lastCrossing_);
+        pending_ = 0.0;
+    } else {
+        HalfWave(time - lastCrossing_);
+    }
     lastCrossing_ = time;
 }
 
+// A noise spike across the threshold and back makes a half-wave far
+// shorter than either tone's: it and the half after it belong to the half
+// before.
+void ToneReader::HalfWave(double duration)
+{
+    if (pending_ == 0.0) {
+        pending_ = duration;
+        pendingStart_ = lastCrossing_;
+    } else if (absorbNext_) {
+        pending_ += duration;
+        absorbNext_ = false;
+    } else if (duration < GlitchOfHighHalf * highHalf_) {
+        pending_ += duration;
+        absorbNext_ = true;
+    } else {
+        Classify(pending_, pendingStart_);
+        pending_ = duration;
+        pendingStart_ = lastCrossing_;
+    }
+}
+
+// Each half-wave is judged by the cycle around it, (previous + 2 x own +
+// next) / 2: the two tones' cycles differ by twice as much as their halves,
+// and the noise on four crossings averages out.
 void ToneReader::Classify(double duration, double start)
 {
-    const bool high = duration * duration < highHalf_ * lowHalf_;
-    double& estimate = high ? highHalf_ : lowHalf_;
-    if (duration > 0.6 * estimate && duration < 1.6 * estimate)
-        estimate += (duration - estimate) * Adaptation;
+    raw_[static_cast<std::size_t>(rawCount_++)] = {false, duration, start};
+    if (rawCount_ < 3)
+        return;
+    Half half = raw_[1];
+    const double cycle = (raw_[0].duration + 2 * half.duration + raw_[2].duration) / 2;
+    half.high = cycle * cycle < 4 * highHalf_ * lowHalf_;
+    Learn(half);
+    Vote(half);
+    raw_[0] = raw_[1];
+    raw_[1] = raw_[2];
+    rawCount_ = 2;
+}
+
+void ToneReader::Learn(const Half& half)
+{
+    double& estimate = half.high ? highHalf_ : lowHalf_;
+    if (half.duration > 0.6 * estimate && half.duration < 1.6 * estimate)
+        estimate += (half.duration - estimate) * Adaptation;
     highHalf_ = std::clamp(highHalf_, HighToneHalfPeriod / FastestSpeed, HighToneHalfPeriod / SlowestSpeed);
     lowHalf_ = std::clamp(lowHalf_, LowToneHalfPeriod / FastestSpeed, LowToneHalfPeriod / SlowestSpeed);
     if (lowHalf_ < LeastToneRatio * highHalf_) {
@@ -92,8 +134,12 @@ void ToneReader::Classify(double duration, double start)
         highHalf_ = middle / std::sqrt(LeastToneRatio);
         lowHalf_ = middle * std::sqrt(LeastToneRatio);
     }
+}
 
-    halves_[static_cast<std::size_t>(halfCount_++)] = {high, duration, start};
+// A half-wave that disagrees with both neighbours goes with them.
+void ToneReader::Vote(const Half& half)
+{
+    halves_[static_cast<std::size_t>(halfCount_++)] = half;
     if (halfCount_ < 3)
         return;
     Half middle = halves_[1];
@@ -128,6 +174,16 @@ void ToneReader::CloseBit()
 
 void ToneReader::FlushHalves()
 {
+    if (pending_ > 0.0)
+        Classify(pending_, pendingStart_);
+    pending_ = 0.0;
+    absorbNext_ = false;
+    if (rawCount_ == 2) {
+        Half half = raw_[1];
+        half.high = half.duration * half.duration < highHalf_ * lowHalf_;
+        Vote(half);
+    }
+    rawCount_ = 0;
     if (halfCount_ == 2)
         Run(halves_[1]);
     halfCount_ = 0;

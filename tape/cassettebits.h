@@ -39,7 +39,10 @@ private:
 
     double CrossingTime(double previous, double value, double threshold) const;
     void Crossing(double time);
+    void HalfWave(double duration);
     void Classify(double duration, double start);
+    void Learn(const Half& half);
+    void Vote(const Half& half);
     void Run(const Half& half);
     void CloseBit();
     void FlushHalves();
@@ -60,6 +63,11 @@ private:
     double lastCrossing_ = 0.0;
     double highHalf_;
     double lowHalf_;
+    double pending_ = 0.0;
+    double pendingStart_ = 0.0;
+    bool absorbNext_ = false;
+    std::array<Half, 3> raw_{};
+    int rawCount_ = 0;
     std::array<Half, 3> halves_{};
     int halfCount_ = 0;
     double highRun_ = 0.0;

@@ -163,6 +163,12 @@ void RecordAssembler::RecordCharacter(std::uint8_t character, double start, doub
         return;
     }
     std::uint8_t digit = zelto::detail::DigitValue[character];
+    if (digit == zelto::detail::NoDigit && damagedMark_ != 0 && field_ != Field::Data) {
+        // A damaged sync character that looked like a damaged start mark.
+        record_ = CassetteRecord{};
+        state_ = State::Hunt;
+        return;
+    }
     if (digit == zelto::detail::NoDigit) {
         Problem(Name() + " has a character that is not a hex digit at " + Seconds(start) + " ($" + Hex2(character) +
                 ").");

@@ -58,4 +58,84 @@ INSTANTIATE_TEST_SUITE_P(SpeedsRatesFormats, RoundTrip,
                                           testing::Values(8000, 11025, 22050, 44100, 48000, 96000),
                                           testing::Values(8, 16, 24, 32)));
 
+
+// What a recording goes through, each at a level where the board's loader
+// no longer reads it (or beyond what it was seen to take).
+struct Degradation {
+    const char* name;
+    int rate;  // of the result
+    int channels;
+    std::vector<float> (*make)(const std::vector<std::uint8_t>& bytes, int speed);
+};
+
+std::vector<float> At(const std::vector<std::uint8_t>& bytes, int speed, int rate)
+{
+    return test::WriteRecord(bytes, 0x0200, {0x01, speed, rate});
+}
+
+// Written at another rate than it is read: played at 44.1 kHz it runs that
+// much faster or slower.
+std::vector<float> AtSpeed(const std::vector<std::uint8_t>& bytes, int speed, double factor)
+{
+    return At(bytes, speed, static_cast<int>(std::lround(44100 / factor)));
+}
+
+const Degradation Degradations[] = {
+    {"Slow", 44100, 1, [](const auto& b, int s) { return AtSpeed(b, s, 0.85); }},
+    {"Fast", 44100, 1, [](const auto& b, int s) { return AtSpeed(b, s, 1.15); }},
+    {"Drift", 44100, 1,
+     [](const auto& b, int s) {
+         const std::vector<float> samples = At(b, s, 96000);
+         const double seconds = static_cast<double>(samples.size()) / 96000;
+         return test::PlayAtSpeed(samples, 44100, [seconds](double t) { return 96000.0 / 44100 * (0.86 + 0.28 * t / seconds); });
+     }},
+    {"Flutter", 44100, 1,
+     [](const auto& b, int s) {
+         return test::PlayAtSpeed(At(b, s, 96000), 44100,
+                                  [](double t) { return 96000.0 / 44100 * (1 + 0.12 * std::sin(2 * 3.14159265 * 8 * t)); });
+     }},
+    {"DcOffsetBeyondTheWave", 44100, 1, [](const auto& b, int s) { return test::Amplify(At(b, s, 44100), 0.4, 0.5); }},
+    {"RoundedWithDcOffset", 44100, 1,
+     [](const auto& b, int s) { return test::Amplify(test::Round(At(b, s, 44100), 44100, 4000), 0.5, 0.25); }},
+    {"Noise", 44100, 1, [](const auto& b, int s) { return test::AddNoise(test::Amplify(At(b, s, 44100), 0.66, 0), 0.25, 7); }},
+    {"RoundedAndNoise", 44100, 1,
+     [](const auto& b, int s) {
+         return test::AddNoise(test::Amplify(test::Round(At(b, s, 44100), 44100, 5000), 0.66, 0), 0.12, 8);
+     }},
+    {"Minus40dB", 44100, 1, [](const auto& b, int s) { return test::Quantize(test::Amplify(At(b, s, 44100), 0.0133, 0), 16); }},
+    {"Clipped", 44100, 1,
+     [](const auto& b, int s) { return test::Amplify(test::Round(At(b, s, 44100), 44100, 3000), 20, 0); }},
+    {"EightKilohertz", 8000, 1, [](const auto& b, int s) { return At(b, s, 8000); }},
+    {"RightChannel", 44100, 2,
+     [](const auto& b, int s) {
+         const std::vector<float> signal = At(b, s, 44100);
+         return test::Interleave(test::AddNoise(std::vector<float>(signal.size()), 0.01, 9), signal);
+     }},
+    {"Everything", 48000, 2,
+     [](const auto& b, int s) {
+         const std::vector<float> signal = test::PlayAtSpeed(
+             At(b, s, 96000), 48000, [](double t) { return 2.0 * 1.1 * (1 + 0.05 * std::sin(2 * 3.14159265 * 3 * t)); });
+         const std::vector<float> worn = test::Quantize(
+             test::AddNoise(test::Amplify(test::Round(signal, 48000, 5000), 0.2, -0.1), 0.03, 10), 16);
+         return test::Interleave(worn, std::vector<float>(worn.size()));
+     }},
+};
+
+class Degraded : public testing::TestWithParam<std::tuple<Degradation, int>> {};
+
+TEST_P(Degraded, StillReads)
+{
+    const auto& [degradation, speed] = GetParam();
+    const std::vector<CassetteRecord> records =
+        test::ReadRecording(degradation.make(Sample, speed), degradation.rate, degradation.channels);
+    ASSERT_EQ(records.size(), 1u);
+    ExpectGood(records[0], Sample, 0x0200, 0x01, speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Degradations, Degraded, testing::Combine(testing::ValuesIn(Degradations), testing::Values(1, 2, 3)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "AtSpeed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
 }  // namespace
