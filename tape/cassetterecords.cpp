@@ -51,8 +51,8 @@ std::string Bytes(std::size_t count)
 void RecordAssembler::Bit(const ToneBit& bit)
 {
     if (state_ == State::Interrupted) {
-        Problem(Name() + (bit.start - lostAt_ <= LongestDropout ? " has a dropout at " : " is cut off at ") +
-                Seconds(lostAt_) + ", after " + Bytes(record_.bytes.size()) + ".");
+        Problem(Broken(bit.start - lostAt_ <= LongestDropout ? " has a dropout at " : " is cut off at ", lostAt_),
+                lostAt_);
         Close(lostAt_);
         state_ = State::Hunt;
     }
@@ -97,9 +97,7 @@ bool RecordAssembler::Hunt(const ToneBit& bit)
         return true;
     }
     if (state_ == State::Record && syncsInRow_ == SyncsThatEndARecord) {
-        Problem(Name() + " is cut off at " + Seconds(syncRowStart_) + ", after " + Bytes(record_.bytes.size()) +
-                ".");
-        Close(syncRowStart_);
+        BreakOffAtLeader();
         Resync();
         syncs_ = syncsInRow_;
         syncStart_ = syncRowStart_;
@@ -125,6 +123,21 @@ void RecordAssembler::SyncCharacter(std::uint8_t character, double start)
     } else if (syncs_ < LeastSyncs || !OneBitFrom(character, cassette::SyncCharacter)) {
         state_ = State::Hunt;
     }
+}
+
+// The record ends where the leader began; what its characters made of the
+// leader's is not its own.
+void RecordAssembler::BreakOffAtLeader()
+{
+    const double end = syncRowStart_ + 1e-4;
+    while (!record_.bytes.empty() && byteEnds_[(record_.bytes.size() - 1) % byteEnds_.size()] > end) {
+        sum_ -= record_.bytes.back();
+        record_.bytes.pop_back();
+    }
+    if (record_.problem && problemEnd_ > end)
+        record_.problem.reset();
+    Problem(Broken(" is cut off at ", syncRowStart_), syncRowStart_);
+    Close(syncRowStart_);
 }
 
 void RecordAssembler::Resync()
@@ -155,7 +168,7 @@ void RecordAssembler::RecordCharacter(std::uint8_t character, double start, doub
 {
     if (field_ == Field::Data && character == EndMark) {
         if (digits_ == 1)
-            Problem(Name() + " ends in the middle of a byte at " + Seconds(start) + ".");
+            Problem(Name() + " ends in the middle of a byte at " + Seconds(start) + ".", end);
         field_ = Field::Checksum;
         digits_ = 0;
         value_ = 0;
@@ -171,7 +184,8 @@ void RecordAssembler::RecordCharacter(std::uint8_t character, double start, doub
     }
     if (digit == zelto::detail::NoDigit) {
         Problem(Name() + " has a character that is not a hex digit at " + Seconds(start) + " ($" + Hex2(character) +
-                ").");
+                    ").",
+                end);
         digit = 0;
     }
     Digit(digit, start, end);
@@ -215,7 +229,8 @@ void RecordAssembler::Digit(std::uint8_t value, double start, double end)
             record_.checksumGood = read == sum;
             if (!record_.checksumGood)
                 Problem(Name() + " fails its checksum at " + Seconds(checksumStart_) + ": the recording says $" +
-                        Hex4Text(read) + ", the data sums to $" + Hex4Text(sum) + ".");
+                            Hex4Text(read) + ", the data sums to $" + Hex4Text(sum) + ".",
+                        end);
             Close(end);
             state_ = State::Hunt;
         }
@@ -226,11 +241,12 @@ void RecordAssembler::Digit(std::uint8_t value, double start, double end)
 void RecordAssembler::Byte(std::uint8_t value, double start, double end)
 {
     if (record_.bytes.size() == MostBytes) {
-        Problem(Name() + " runs past the end of the board's memory at " + Seconds(start) + ".");
+        Problem(Name() + " runs past the end of the board's memory at " + Seconds(start) + ".", end);
         Close(end);
         state_ = State::Hunt;
         return;
     }
+    byteEnds_[record_.bytes.size() % byteEnds_.size()] = end;
     record_.bytes.push_back(value);
     sum_ += value;
 }
@@ -250,16 +266,18 @@ void RecordAssembler::Finish(double at)
 {
     if (state_ == State::Record || state_ == State::Interrupted) {
         const double end = state_ == State::Record ? at : lostAt_;
-        Problem(Name() + " is cut off at " + Seconds(end) + ", after " + Bytes(record_.bytes.size()) + ".");
+        Problem(Broken(" is cut off at ", end), end);
         Close(end);
     }
     state_ = State::Hunt;
 }
 
-void RecordAssembler::Problem(std::string problem)
+void RecordAssembler::Problem(std::string problem, double end)
 {
-    if (!record_.problem)
+    if (!record_.problem) {
         record_.problem = std::move(problem);
+        problemEnd_ = end;
+    }
 }
 
 void RecordAssembler::Close(double end)
@@ -280,6 +298,11 @@ std::string RecordAssembler::Name() const
     if (field_ != Field::Address)
         name += " at $" + Hex4Text(record_.address);
     return name;
+}
+
+std::string RecordAssembler::Broken(const char* how, double at) const
+{
+    return Name() + how + Seconds(at) + ", after " + Bytes(record_.bytes.size()) + ".";
 }
 
 std::vector<CassetteRecord> RecordAssembler::Take()

@@ -36,10 +36,13 @@ private:
     void Character(std::uint8_t character, double start, double end);
     void Digit(std::uint8_t value, double start, double end);
     void Byte(std::uint8_t value, double start, double end);
-    void Problem(std::string problem);
+    void Problem(std::string problem, double end);
+    void BreakOffAtLeader();
     void Close(double end);
     void Resync();
     std::string Name() const;
+    // A cut or a dropout at a time.
+    std::string Broken(const char* how, double at) const;
 
     State state_ = State::Hunt;
     std::vector<CassetteRecord> found_;
@@ -72,6 +75,10 @@ private:
     double markStart_ = 0.0;
     std::uint8_t damagedMark_ = 0;
     double lostAt_ = 0.0;
+    // Where the last few bytes and the problem ended, for taking back what
+    // a new leader in the record made of its sync characters.
+    std::array<double, 8> byteEnds_{};
+    double problemEnd_ = 0.0;
 };
 
 }  // namespace zelto::tape::cassette
