@@ -48,7 +48,12 @@ ToneReader::ToneReader(int sampleRate, RecordAssembler& records)
 void ToneReader::Sample(float value)
 {
     envelope_ += (std::fabs(value) - envelope_) * smoothing_;
+    // Zero rather than subnormal numbers in digital silence: they are slow.
+    if (envelope_ < SilenceLevel * SilenceLevel)
+        envelope_ = 0.0;
     level_ = std::max(envelope_, level_ * levelDecay_);
+    if (level_ < SilenceLevel * SilenceLevel)
+        level_ = 0.0;
     const double threshold = std::max(ThresholdOfLevel * level_, SilenceLevel);
     if (polarity_ <= 0 && value > threshold) {
         polarity_ = 1;

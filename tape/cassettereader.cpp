@@ -26,6 +26,8 @@ constexpr double LowPassOfRate = 0.45;
 // changes when another has this many times more.
 constexpr double ChannelSwitchRatio = 2.0;
 constexpr double PowerSeconds = 0.05;
+// Far below any signal (-400 dB).
+constexpr double Tiny = 1e-20;
 
 // A second-order Butterworth section (bilinear transform).
 class Biquad {
@@ -50,6 +52,12 @@ public:
         const double y = b0_ * x + s1_;
         s1_ = b1_ * x - a1_ * y + s2_;
         s2_ = b2_ * x - a2_ * y;
+        // In digital silence the state decays into subnormal numbers, which
+        // the processor handles a hundred times slower.
+        if (std::fabs(s1_) < Tiny)
+            s1_ = 0.0;
+        if (std::fabs(s2_) < Tiny)
+            s2_ = 0.0;
         return y;
     }
 
@@ -71,9 +79,7 @@ struct Channel {
     double Filter(float sample)
     {
         const double high = highPass(sample);
-        const double y = lowPassing ? lowPass(high) : high;
-        // Keeps subnormal numbers out of the filters' state in long silence.
-        return std::fabs(y) < 1e-20 ? 0.0 : y;
+        return lowPassing ? lowPass(high) : high;
     }
 
     Biquad highPass;
@@ -138,6 +144,8 @@ private:
             Channel& channel = channels_[c];
             const double y = channel.Filter(frame[c]);
             channel.power += (y * y - channel.power) * powerSmoothing_;
+            if (channel.power < Tiny)
+                channel.power = 0.0;
             if (c == selected_)
                 selected = y;
         }

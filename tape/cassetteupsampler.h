@@ -16,8 +16,8 @@ namespace zelto::tape::cassette {
 class Upsampler {
 public:
     static constexpr int MinimumRate = 40000;
-    // Sharp enough to part a high tone at 8 kHz from its image across the Nyquist frequency.
-    static constexpr int Taps = 96;
+    // Enough to keep a high tone at 8 kHz apart from its image across the Nyquist frequency.
+    static constexpr int Taps = 32;
 
     explicit Upsampler(int rate) : factor_((MinimumRate + rate - 1) / rate)
     {

@@ -1,6 +1,5 @@
 #include "cassetteaudio.h"
 
-#include "cassettereader.h"
 #include "cassettetone.h"
 
 #include <algorithm>
@@ -96,23 +95,6 @@ std::vector<float> Concatenate(const std::vector<std::vector<float>>& parts)
     for (const auto& part : parts)
         whole.insert(whole.end(), part.begin(), part.end());
     return whole;
-}
-
-std::vector<tape::CassetteRecord> ReadRecording(const std::vector<float>& samples, int rate, int channels,
-                                                std::size_t chunkFrames)
-{
-    tape::CassetteReader reader(rate, channels);
-    std::vector<tape::CassetteRecord> records;
-    const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
-    for (std::size_t done = 0; done < frames; done += chunkFrames) {
-        reader.Feed(samples.data() + done * static_cast<std::size_t>(channels), std::min(chunkFrames, frames - done));
-        for (auto& record : reader.TakeRecords())
-            records.push_back(std::move(record));
-    }
-    reader.Finish();
-    for (auto& record : reader.TakeRecords())
-        records.push_back(std::move(record));
-    return records;
 }
 
 }  // namespace zelto::test

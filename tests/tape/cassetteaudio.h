@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cassetterecord.h"
+#include "cassettefeed.h"
 #include "cassettewriter.h"
 
 #include <cstdint>
@@ -41,9 +41,5 @@ std::vector<float> Round(std::vector<float> samples, int rate, double hz);
 std::vector<float> Quantize(std::vector<float> samples, int bits);
 std::vector<float> Interleave(const std::vector<float>& left, const std::vector<float>& right);
 std::vector<float> Concatenate(const std::vector<std::vector<float>>& parts);
-
-// Everything the reader finds, fed in chunks of chunkFrames.
-std::vector<tape::CassetteRecord> ReadRecording(const std::vector<float>& samples, int rate, int channels = 1,
-                                                std::size_t chunkFrames = 4096);
 
 }  // namespace zelto::test
