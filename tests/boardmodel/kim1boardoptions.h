@@ -8,6 +8,14 @@
 
 namespace zelto::test {
 
+// Addresses first to last, both inclusive.
+struct AddressRange {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+
+    bool Holds(std::uint16_t address) const { return address >= first && address <= last; }
+};
+
 struct Kim1BoardOptions {
     // A bit of the Nth character received, counted from 0 over the whole
     // session.
@@ -22,8 +30,8 @@ struct Kim1BoardOptions {
     // The CPU's sampling gets the bit wrong (bits 0 to 6) while the line
     // and its echo stay right: only what the board then does shows it.
     std::vector<Flip> misreads;
-    // Cells that keep nothing the monitor writes to them, as ROM or a
-    // missing chip.
+    // Cells that keep nothing the monitor writes to them and read back as
+    // they were, as a cell of a chip that has failed.
     std::set<std::uint16_t> readOnly;
     // A program that G at this address starts, as a user's program talks on
     // the TTY line: it prints a greeting, then reads lines through the
@@ -31,6 +39,10 @@ struct Kim1BoardOptions {
     // it prints) and answers each CR with "READ " and the line it read. A
     // line of Q alone jumps back into the monitor, which shows its prompt.
     std::optional<std::uint16_t> lineProgram;
+    // Where the board has no memory at all (a stock KIM-1 has RAM only at
+    // $0000-$03FF and $1780-$17FF): writes are lost and a read gives what
+    // the bus holds then, the high byte of the address (see Kim1Monitor).
+    std::vector<AddressRange> absent;
 };
 
 }  // namespace zelto::test

@@ -62,6 +62,11 @@ std::uint8_t Low(std::uint16_t word)
     return static_cast<std::uint8_t>(word);
 }
 
+// The monitor's own ROM and the I/O of its two 6530s: a store there changes
+// nothing that reads back.
+constexpr AddressRange Rom{0x1800, 0x1FFF};
+constexpr AddressRange Io{0x1700, 0x177F};
+
 }  // namespace
 
 Kim1Monitor::Kim1Monitor(Kim1BoardOptions options) : options_(std::move(options)) {}
@@ -392,7 +397,7 @@ void Kim1Monitor::DumpNextRecord()
     AppendHex4(text, openCell_);
     auto sum = static_cast<std::uint16_t>(RecordBytes + High(openCell_) + Low(openCell_));
     for (std::uint8_t i = 0; i < RecordBytes; ++i) {
-        const std::uint8_t byte = memory_[openCell_++];
+        const std::uint8_t byte = Fetch(openCell_++);
         AppendHex2(text, byte);
         sum = static_cast<std::uint16_t>(sum + byte);
     }
@@ -401,10 +406,24 @@ void Kim1Monitor::DumpNextRecord()
     Print(text, readyUs_);
 }
 
+bool Kim1Monitor::Absent(std::uint16_t address) const
+{
+    return std::any_of(options_.absent.begin(), options_.absent.end(),
+                       [address](const AddressRange& range) { return range.Holds(address); });
+}
+
 void Kim1Monitor::Store(std::uint16_t address, std::uint8_t byte)
 {
-    if (!options_.readOnly.contains(address))
+    if (!Rom.Holds(address) && !Io.Holds(address) && !Absent(address) && !options_.readOnly.contains(address))
         memory_[address] = byte;
+}
+
+std::uint8_t Kim1Monitor::Fetch(std::uint16_t address) const
+{
+    // The monitor reads with LDA (POINTL),Y: the last byte on the data bus
+    // before the read is the pointer's high byte, and with nothing there to
+    // drive the bus, that is what the read gives.
+    return Absent(address) ? High(address) : memory_[address];
 }
 
 std::string Kim1Monitor::CellDisplay() const
@@ -412,7 +431,7 @@ std::string Kim1Monitor::CellDisplay() const
     std::string text = NewLine;
     AppendHex4(text, openCell_);
     text += ' ';
-    AppendHex2(text, memory_[openCell_]);
+    AppendHex2(text, Fetch(openCell_));
     text += ' ';
     return text;
 }

@@ -15,7 +15,9 @@
 // receiver and its command loop, loader and dumper, the hardware echo, and
 // the host's UART that decodes what comes back. No threads and no clock:
 // characters go onto the line with their start times, and AdvanceTo moves
-// the board on to a moment.
+// the board on to a moment. The memory map is a KIM-1's: the monitor's ROM
+// at $1800-$1FFF and the I/O at $1700-$177F keep nothing stored there, RAM
+// fills the rest but for what the options name absent.
 namespace zelto::test {
 
 // A character on the line and the moment it ends (as the host's UART
@@ -86,6 +88,8 @@ public:
     double ReadyUs() const { return readyUs_; }
     std::uint16_t OpenCell() const { return openCell_; }
 
+    // The cells as they are held, for a test to set and see; where the
+    // board has no memory the monitor reads something else (see Fetch).
     std::uint8_t Peek(std::uint16_t address) const { return memory_[address]; }
     void Poke(std::uint16_t address, std::uint8_t byte) { memory_[address] = byte; }
     std::array<std::uint8_t, 65536>& Memory() { return memory_; }
@@ -117,8 +121,12 @@ private:
     std::string CellDisplay() const;
     void Event(MonitorEvent::Kind kind, double us, std::uint16_t address);
     void RecordRead(double edgeUs, std::uint8_t value, bool measured);
-    // A write by the monitor's code, which read-only cells ignore.
+    // A write by the monitor's code, which ROM, I/O, absent and read-only
+    // cells ignore.
     void Store(std::uint16_t address, std::uint8_t byte);
+    // A read by the monitor's code.
+    std::uint8_t Fetch(std::uint16_t address) const;
+    bool Absent(std::uint16_t address) const;
 
     void DecodeHostLine(double knownUs);
     bool LineLevel(double us) const { return input_.Level(us) && output_.Level(us); }

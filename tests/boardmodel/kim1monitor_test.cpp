@@ -387,6 +387,40 @@ TEST(Kim1Load, ANonDigitTakesItsPlaceAndShiftsNothing)
     EXPECT_EQ(first.board.ErrCount(), 1u);
 }
 
+TEST(Kim1Memory, RomAndIoKeepNothingAndAbsentMemoryReadsAsTheBus)
+{
+    Kim1BoardOptions options;
+    options.absent = {{0x0400, 0x13FF}};
+    Host host(Framing(9600), options);
+    host.board.Poke(0x1800, 0xD8);  // the ROM's first byte
+    host.board.Poke(0x1700, 0x5A);
+    host.Wake();
+    Load(host, Record(0x17FE, {0x11, 0x22, 0x33, 0x44}) + Record(0x03FF, {0x55, 0x66}) +
+                   Record(0x16FF, {0x77, 0x88}) + EndRecord(3));
+    ASSERT_TRUE(host.Saw(MonitorEvent::Kind::LoadEnd));
+    EXPECT_EQ(host.Memory(0x17FE, 4), (std::vector<std::uint8_t>{0x11, 0x22, 0xD8, 0x00}));
+    EXPECT_EQ(host.Memory(0x03FF, 1), std::vector<std::uint8_t>{0x55});
+    EXPECT_EQ(host.Memory(0x16FF, 2), (std::vector<std::uint8_t>{0x77, 0x5A}));
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"0400 ", "0400 04"}, Case{"13FF ", "13FF 13"}, Case{"1800 ", "1800 D8"},
+                          Case{"1700 ", "1700 5A"}, Case{"03FF ", "03FF 55"}}) {
+        host.received.clear();
+        host.Type(c.typed);
+        EXPECT_EQ(host.received, c.typed + Display(c.shown)) << c.typed;
+    }
+    // A dump reads absent memory the same way.
+    host.Type("17F7 18.04.");
+    host.received.clear();
+    host.Type("0400 Q");
+    host.Run(200);
+    const std::string record = Record(0x0400, std::vector<std::uint8_t>(24, 0x04));
+    EXPECT_NE(host.received.find(NewLine + record.substr(0, record.size() - 2)), std::string::npos) << host.received;
+}
+
 TEST(Kim1Load, OnlyAnEndRecordOrAnErrLeavesTheLoader)
 {
     Host host;

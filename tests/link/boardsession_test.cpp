@@ -57,56 +57,6 @@ public:
     bool cancel = false;
 };
 
-// The simulated board's line with faults of the test's own on the way: a
-// data digit changed in the records that follow the given record marks
-// from the board (counted from 1 over the whole run, echoes too), and a
-// port that is gone once the board's line has failed.
-class FaultyLine : public link::SerialLine {
-public:
-    explicit FaultyLine(SimulatedBoard& board) : board_(board) {}
-
-    link::Micros Now() override { return board_.Now(); }
-    void WaitUntil(link::Micros time) override { board_.WaitUntil(time); }
-    bool Gone() const override { return gone; }
-
-    void Write(std::uint8_t byte) override
-    {
-        if (gone)
-            ++writesAfterGone;
-        try {
-            board_.Write(byte);
-        } catch (const link::LinkFailure&) {
-            gone = true;
-            throw;
-        }
-    }
-
-    std::optional<std::uint8_t> Read(link::Micros deadline) override
-    {
-        std::optional<std::uint8_t> byte = board_.Read(deadline);
-        if (!byte)
-            return byte;
-        ++sinceMark_;
-        if (*byte == ';') {
-            ++marks_;
-            sinceMark_ = 0;
-        }
-        // ";18AAAA", then the first data digit.
-        if (sinceMark_ == 7 && damagedRecords.count(marks_))
-            *byte ^= 0x01;
-        return byte;
-    }
-
-    std::set<int> damagedRecords;
-    bool gone = false;
-    int writesAfterGone = 0;
-
-private:
-    SimulatedBoard& board_;
-    int marks_ = 0;
-    int sinceMark_ = 0;
-};
-
 class BoardSessionTest : public ::testing::Test {
 protected:
     // An image of size bytes at start, written as a file and prepared.
@@ -567,10 +517,7 @@ protected:
         board.memory[0x17F8] = 0x12;
     }
 
-    link::LinkOutcome Receive(link::SerialLine& line)
-    {
-        return link::ReceiveMemory(line, receive, observer);
-    }
+    link::LinkOutcome Receive() { return link::ReceiveMemory(board, receive, observer); }
 
     std::size_t Dumps() const { return static_cast<std::size_t>(std::count(board.received.begin(), board.received.end(), 'Q')); }
 
@@ -581,9 +528,8 @@ protected:
 
 TEST_F(PartsTest, ABadRecordIsReadAgainWithItsPartOnly)
 {
-    FaultyLine line(board);
-    line.damagedRecords = {43 + 6};  // in the part from $05F0
-    ASSERT_EQ(Receive(line), Done);
+    board.damagedRecords = {43 + 6};  // in the part from $05F0
+    ASSERT_EQ(Receive(), Done);
     EXPECT_EQ(Dumps(), 5u);
     EXPECT_TRUE(observer.Logged("The dump from $05F0 failed its check ("));
     const std::string got = test::ReadFile(receive.output);
@@ -626,7 +572,7 @@ TEST_F(PartsTest, AReceiveSaysAtItsStartAboutHowLongItTakes)
 TEST_F(PartsTest, CancelStopsAfterThePartInProgressAndIsNoSuccess)
 {
     observer.cancelAfter = 50;
-    EXPECT_EQ(Receive(board), link::LinkOutcome::Cancelled("The receive was cancelled"));
+    EXPECT_EQ(Receive(), link::LinkOutcome::Cancelled("The receive was cancelled"));
     EXPECT_FALSE(observer.Logged("cancelled")) << "told once, as the outcome";
     EXPECT_FALSE(observer.Logged("read-back"));
     EXPECT_EQ(Dumps(), 2u);
@@ -654,10 +600,9 @@ class WayOutTest : public PartsTest, public ::testing::WithParamInterface<WayOut
 TEST_P(WayOutTest, TheEndAddressCellsArePutBack)
 {
     const WayOut& c = GetParam();
-    FaultyLine line(board);
-    line.damagedRecords = c.damagedRecords;
+    board.damagedRecords = c.damagedRecords;
     observer.cancelAfter = c.cancelAfter;
-    const link::LinkOutcome outcome = c.send ? link::SendProgram(line, request, Prepare(72), observer) : Receive(line);
+    const link::LinkOutcome outcome = c.send ? link::SendProgram(board, request, Prepare(72), observer) : Receive();
     EXPECT_EQ(outcome.end, c.end);
     EXPECT_EQ(outcome.message.substr(0, std::string(c.failure).size()), c.failure) << outcome.message;
     EXPECT_TRUE(EndAddressKept());
@@ -678,15 +623,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PartsTest, APortThatIsGoneIsNotAskedToPutTheCellsBack)
 {
     // Lost as the second part's Q goes out.
-    ASSERT_EQ(Receive(board), Done);
+    ASSERT_EQ(Receive(), Done);
     const std::size_t secondQ = board.received.find('Q', board.received.find('Q') + 1);
     ASSERT_NE(secondQ, std::string::npos);
     board = SimulatedBoard();
     board.lostAt = static_cast<int>(secondQ);
-    FaultyLine line(board);
-    EXPECT_EQ(Receive(line), link::LinkOutcome::Failed("the port went away"));
-    EXPECT_TRUE(line.gone);
-    EXPECT_EQ(line.writesAfterGone, 0);
+    EXPECT_EQ(Receive(), link::LinkOutcome::Failed("the port went away"));
+    EXPECT_TRUE(board.gone);
+    EXPECT_EQ(board.writesAfterGone, 0);
 }
 
 TEST_F(BoardSessionTest, ALoaderLeftOpenIsEndedBeforeTheWake)

@@ -86,13 +86,18 @@ Kim1BoardOptions SimulatedBoard::Options() const
     options.silent = silent;
     options.readOnly = readOnly;
     options.lineProgram = lineProgram;
+    options.absent = absent;
     return options;
 }
 
 void SimulatedBoard::Write(std::uint8_t byte)
 {
-    if (lostAt && sent_.size() >= static_cast<std::size_t>(*lostAt))
+    if (gone)
+        ++writesAfterGone;
+    if (lostAt && sent_.size() >= static_cast<std::size_t>(*lostAt)) {
+        gone = true;
         throw link::LinkFailure("the port went away");
+    }
     sent_ += static_cast<char>(byte);
     // Set now, so that a test may change them between two sends.
     monitor_->SetOptions(Options());
@@ -110,7 +115,7 @@ std::optional<std::uint8_t> SimulatedBoard::Read(Micros deadline)
             const LineByte byte = toHost_.front();
             toHost_.pop_front();
             now_ = std::max(now_, MicrosOf(byte.us));
-            return byte.byte;
+            return Heard(byte.byte);
         }
         std::optional<double> wakeUs = monitor_->NextWakeUs();
         if (const std::optional<double> sendUs = adapter_.NextSendUs())
@@ -123,6 +128,22 @@ std::optional<std::uint8_t> SimulatedBoard::Read(Micros deadline)
         }
         Advance(std::max(*wakeUs, advancedUs_) + PastUs);
     }
+}
+
+std::uint8_t SimulatedBoard::Heard(std::uint8_t byte)
+{
+    if (const auto flip = returnNoise.find(static_cast<int>(heard.size())); flip != returnNoise.end())
+        byte ^= flip->second;
+    ++heardSinceMark_;
+    if (byte == RecordMark) {
+        ++marksHeard_;
+        heardSinceMark_ = 0;
+    }
+    // ";18AAAA", then the first data digit.
+    if (heardSinceMark_ == 7 && damagedRecords.contains(marksHeard_))
+        byte ^= 0x01;
+    heard += static_cast<char>(byte);
+    return byte;
 }
 
 void SimulatedBoard::WaitUntil(Micros time)

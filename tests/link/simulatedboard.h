@@ -56,6 +56,7 @@ public:
     void Write(std::uint8_t byte) override;
     std::optional<std::uint8_t> Read(link::Micros deadline) override;
     void WaitUntil(link::Micros time) override;
+    bool Gone() const override { return gone; }
 
 private:
     // Moved with the board, so that memory stays the model's.
@@ -63,29 +64,42 @@ private:
 
 public:
     BoardMemory memory;
-    // Characters, counted from 0 over the whole run, that noise changes on
-    // the line (the echo shows it) or that the board misreads (the echo
-    // does not show it): the bits given are flipped.
+    // The faults of a run. Characters, counted from 0 over the whole run,
+    // that noise changes on the line to the board (the echo shows it) or
+    // that the board misreads (the echo does not show it), and characters
+    // that the host receives, echoes too, that noise changes on the line
+    // back: the bits given are flipped.
     std::map<int, std::uint8_t> noise;
     std::map<int, std::uint8_t> misreads;
-    // Cells that keep nothing written to them.
+    std::map<int, std::uint8_t> returnNoise;
+    // Records of the board's output whose first data digit noise changes on
+    // the line back, by the record mark the host receives before them
+    // (counted from 1 over the whole run, echoes too).
+    std::set<int> damagedRecords;
+    // Cells that keep nothing written to them, and memory that is absent.
     std::set<std::uint16_t> readOnly;
+    std::vector<AddressRange> absent;
     // Nothing answers: no echo.
     bool silent = false;
     // Where G starts the model's line program (Kim1BoardOptions).
     std::optional<std::uint16_t> lineProgram;
-    // The port fails at this character.
+    // The port fails at this character; from then on it is gone.
     std::optional<int> lostAt;
 
     // The characters the board's CPU misread or missed.
     std::vector<std::string> violations;
     std::string received;  // every character as the board read it
+    std::string heard;     // every character as the host received it
+    bool gone = false;
+    int writesAfterGone = 0;
     std::optional<std::uint16_t> startedAt;
     int loadsStarted = 0;
     int errs = 0;
 
 private:
     Kim1BoardOptions Options() const;
+    // A character from the board as the faults leave it for the host.
+    std::uint8_t Heard(std::uint8_t byte);
     // Runs the model up to the moment; the host sends nothing before it.
     void Advance(double us);
 
@@ -96,6 +110,8 @@ private:
     std::deque<LineByte> toHost_;
     std::size_t readsSeen_ = 0;
     std::size_t misreadsSeen_ = 0;
+    int marksHeard_ = 0;
+    std::size_t heardSinceMark_ = 0;
 };
 
 }  // namespace zelto::test
