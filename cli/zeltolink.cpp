@@ -40,8 +40,8 @@ constexpr int ExitUsage = 2;
 
 constexpr const char* UsageText =
     "Usage: zeltolink send [--port PORT] [--baud RATE] [--start ADDR] [--go ADDR]\n"
-    "                      [--no-verify] [--char-delay MS] [--term [--capture FILE]]\n"
-    "                      FILE\n"
+    "                      [--no-verify] [--char-delay MS] [--any-memory]\n"
+    "                      [--term [--capture FILE]] FILE\n"
     "       zeltolink receive [--port PORT] [--baud RATE] --from ADDR --to ADDR\n"
     "                         OUTPUT\n"
     "       zeltolink term [--port PORT] [--baud RATE] [--wake] [--capture FILE]\n"
@@ -69,6 +69,8 @@ constexpr const char* UsageText =
     "  --go ADDR        start the program at ADDR after a good load\n"
     "  --no-verify      skip the read-back after the load\n"
     "  --char-delay MS  milliseconds added to every gap, for unusual clones\n"
+    "  --any-memory     load over the monitor's ROM, the I/O and the cells the monitor\n"
+    "                   works with all the same, for a board whose memory differs\n"
     "  --from ADDR, --to ADDR  the range to receive\n"
     "  --term           after the send, stay on the line as term\n"
     "  --wake           wake the board (DEL) first; else nothing is sent unasked\n"
@@ -85,7 +87,7 @@ const std::vector<std::string> ValueOptions = {"--port", "--baud",   "--start", 
                                                "--from", "--to",     "--capture", "--line-wait"};
 // Options without a value, and the commands that take them.
 const std::map<std::string, std::vector<std::string>> FlagOptions = {
-    {"--no-verify", {"send"}}, {"--term", {"send"}}, {"--wake", {"term", "type"}}};
+    {"--no-verify", {"send"}}, {"--any-memory", {"send"}}, {"--term", {"send"}}, {"--wake", {"term", "type"}}};
 
 struct Arguments {
     std::string command;
@@ -330,6 +332,7 @@ int Run(int argc, char** argv)
         request.baud = baud;
         request.file = arguments->files[0];
         request.verify = !arguments->flags.count("--no-verify");
+        request.anyMemory = arguments->flags.count("--any-memory") != 0;
         if (const std::optional<std::string> text = value("--start")) {
             const std::optional<std::int32_t> start = ParseAddress("--start", *text);
             if (!start)

@@ -7,19 +7,19 @@
 #include "memoryreader.h"
 #include "monitorsession.h"
 #include "readtime.h"
+#include "retries.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <deque>
 #include <exception>
+#include <set>
 
 namespace zelto::link {
 
 namespace {
 
-constexpr int Tries = 3;
-constexpr int VerifyRounds = 3;
 // An echo this much later than its character comes through an adapter
 // whose latency costs the user noticeably.
 constexpr Micros SlowEcho{4000};
@@ -34,6 +34,11 @@ public:
     Loader(MonitorSession& session, const TapeImage& tape, LinkObserver& observer)
         : session_(session), tape_(tape), observer_(observer), tries_(tape.records.size(), 0)
     {
+        std::size_t offset = 0;
+        for (const TapeRecord& record : tape.records) {
+            offsets_.push_back(offset);
+            offset += static_cast<std::size_t>(record.count);
+        }
     }
 
     // Loads the given records and the end record until the board has taken
@@ -57,6 +62,8 @@ public:
                     throw LinkCancelled("The load was cancelled at record " + Name(index));
                 }
                 const RecordAnswer answer = session_.SendRecord(tape_.records[index].text);
+                for (const std::size_t hit : NoteStrays())
+                    AddOnce(suspects, hit);
                 if (answer != RecordAnswer::Taken)
                     CountTry(index);
                 if (answer == RecordAnswer::Refused) {
@@ -67,7 +74,7 @@ public:
                 queue.pop_front();
                 if (answer == RecordAnswer::Suspect) {
                     observer_.Log("The echo of record " + Name(index) + " differed, it goes again");
-                    suspects.push_back(index);
+                    AddOnce(suspects, index);
                 } else {
                     observer_.Progress(++done, total);
                 }
@@ -77,7 +84,8 @@ public:
             if (session_.SendEndRecord(tape_.endRecord, static_cast<std::uint16_t>(tape_.records.size())) !=
                 RecordAnswer::Taken) {
                 if (++endTries_ == Tries)
-                    throw LinkFailure("the board refused the end record three times");
+                    throw LinkFailure("the board refused the end record " + TriesWord() + " times: " +
+                                      session_.Trouble() + StrayNote());
                 observer_.Log("The board did not end the load, sending the end record again");
                 continue;
             }
@@ -94,11 +102,68 @@ public:
                Hex4Text(tape_.records[index].address);
     }
 
+    // The cells outside the load that the board may have changed, for the
+    // end of the final message: "; the board may have changed $0317-$032E,
+    // $0400 outside the load"; empty when there are none.
+    std::string StrayNote() const
+    {
+        return strays_.empty() ? std::string() : "; the board may have changed " + StrayText() + " outside the load";
+    }
+
 private:
+    // "$0317-$032E, $0400".
+    std::string StrayText() const
+    {
+        std::string text;
+        for (auto at = strays_.begin(); at != strays_.end();) {
+            auto last = at;
+            while (std::next(last) != strays_.end() && *std::next(last) == *last + 1)
+                ++last;
+            text += text.empty() ? "$" : ", $";
+            text += Hex4Text(*at);
+            if (last != at)
+                text += "-$" + Hex4Text(*last);
+            at = std::next(last);
+        }
+        return text;
+    }
+
+    static void AddOnce(std::vector<std::size_t>& records, std::size_t index)
+    {
+        if (std::find(records.begin(), records.end(), index) == records.end())
+            records.push_back(index);
+    }
+
     void CountTry(std::size_t index)
     {
         if (++tries_[index] == Tries)
-            throw LinkFailure("the board did not take record " + Name(index) + " in three tries");
+            throw LinkFailure("the board did not take record " + Name(index) + " in " + TriesWord() +
+                              " tries: " + session_.Trouble() + StrayNote());
+    }
+
+    // The stray stores the last record may have made: those outside the
+    // load are kept for the messages; the records that hold the others go
+    // again, as they may have been loaded already.
+    std::vector<std::size_t> NoteStrays()
+    {
+        std::vector<std::size_t> hit;
+        const std::size_t before = strays_.size();
+        for (const CellRange& range : session_.StrayStores()) {
+            for (std::size_t i = 0; i < range.count; ++i) {
+                const auto address = static_cast<std::uint16_t>(range.first + i);
+                const auto offset = static_cast<std::size_t>(static_cast<std::uint16_t>(address - tape_.start));
+                if (offset >= tape_.bytes.size()) {
+                    strays_.insert(address);
+                    continue;
+                }
+                const auto record = static_cast<std::size_t>(
+                    std::upper_bound(offsets_.begin(), offsets_.end(), offset) - offsets_.begin() - 1);
+                AddOnce(hit, record);
+            }
+        }
+        if (strays_.size() != before)
+            observer_.Log("The board may have stored a stray byte outside the load, in " + StrayText());
+        return hit;
     }
 
     MonitorSession& session_;
@@ -106,6 +171,8 @@ private:
     LinkObserver& observer_;
     std::vector<int> tries_;
     int endTries_ = 0;
+    std::vector<std::size_t> offsets_;
+    std::set<std::uint16_t> strays_;
 };
 
 // The records that hold a byte the board's memory does not match, and the
@@ -136,22 +203,37 @@ Difference Compare(const TapeImage& tape, const std::vector<std::uint8_t>& memor
 
 void Verify(MonitorSession& session, Loader& loader, const TapeImage& tape, LinkObserver& observer)
 {
-    MemoryReader reader(session, observer, "The read-back");
     const std::string range = RangeText(tape.start, tape.bytes.size());
     for (int round = 0;; ++round) {
         observer.Log("Reading back " + range);
-        const Difference difference = Compare(tape, reader.ReadWrapping(tape.start, tape.bytes.size()));
+        std::vector<std::uint8_t> memory;
+        {
+            // The end address cells are noted and put back within the
+            // round: a record sent again may write them, when the load
+            // covers them.
+            MemoryReader reader(session, observer, "The read-back");
+            memory = reader.ReadWrapping(tape.start, tape.bytes.size());
+            reader.Restore();
+        }
+        const Difference difference = Compare(tape, memory);
         if (!difference.firstAddress)
             break;
-        if (round == VerifyRounds)
+        if (round == Tries)
             throw LinkFailure("the board's memory at $" + Hex4Text(*difference.firstAddress) +
-                              " still differs from the tape after three rounds");
+                              " still differs from the tape after " + TriesWord() + " rounds" + loader.StrayNote());
         for (const std::size_t index : difference.records)
             observer.Log("Memory differs in record " + loader.Name(index) + ", sending it again");
         loader.Load(difference.records);
     }
-    reader.Restore();
     observer.Log("Read-back matches " + range);
+}
+
+// Where the baud rate is beyond what the monitor's TTY line can do.
+void NoteSpeed(int baud, LinkObserver& observer)
+{
+    if (baud > MonitorTopBaud)
+        observer.Log("Note: the KIM-1 monitor cannot talk at " + std::to_string(baud) + " baud; its TTY line works up to " +
+                     std::to_string(MonitorTopBaud));
 }
 
 std::string MillisecondsText(Micros time)
@@ -166,6 +248,7 @@ std::string MillisecondsText(Micros time)
 void WakeBoard(MonitorSession& session, const std::string& port, int baud, LinkObserver& observer)
 {
     observer.Log("Waking the board on " + port + " at " + std::to_string(baud) + " baud");
+    NoteSpeed(baud, observer);
     session.Wake();
     if (session.EchoDelay() < SlowEcho)
         return;
@@ -210,7 +293,7 @@ LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const Tape
         observer.Log("The board took the end record: KIM");
         if (request.verify)
             Verify(session, loader, tape, observer);
-        observer.Log("Loaded " + range + " into the board");
+        observer.Log("Loaded " + range + " into the board" + loader.StrayNote());
         if (request.goAddr) {
             session.Go(static_cast<std::uint16_t>(*request.goAddr));
             observer.Log("Started the program at $" + Hex4Text(*request.goAddr));

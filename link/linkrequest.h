@@ -20,6 +20,9 @@ struct SendRequest {
     bool verify = true;
     // Added to every gap between characters, for unusual clones.
     double charDelayMs = 0.0;
+    // Loads over the monitor's ROM, the I/O and the cells the monitor works
+    // with too, for a board whose memory differs from the KIM-1's.
+    bool anyMemory = false;
 };
 
 // The board's memory from..to, both inclusive, written to output: a .pap

@@ -37,6 +37,7 @@ LinkTiming TimingFor(int baud, Micros extraGap)
     const double bit = 1e6 / baud;
     const double startSpacing = GetchBits * bit + MonitorWorkUs + MarginUs;
     LinkTiming timing;
+    timing.baud = baud;
     timing.bit = Us(bit);
     timing.startSpacing = Us(startSpacing) + extraGap;
     timing.gapAfterEcho = Us(startSpacing - EarliestEchoBits * bit) + extraGap;

@@ -4,6 +4,9 @@
 
 namespace zelto::link {
 
+// The highest rate at which the KIM-1 monitor's TTY line works.
+inline constexpr int MonitorTopBaud = 9600;
+
 // The frame the port is set to: 8 data bits, no parity, 2 stop bits.
 inline constexpr int FrameBits = 11;
 
@@ -12,6 +15,7 @@ inline constexpr int FrameBits = 11;
 // from the moment a character from the board (an echo or its output) has
 // been received, so that any lateness of the host only adds margin.
 struct LinkTiming {
+    int baud = 0;
     Micros bit{};
     // From a character's start edge to the earliest start of the next one,
     // for a sender that does not wait for echoes.

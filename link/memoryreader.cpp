@@ -2,6 +2,7 @@
 
 #include "papertapeformat.h"
 #include "keptmessage.h"
+#include "retries.h"
 #include "tapeimage.h"
 
 #include <algorithm>
@@ -15,7 +16,6 @@ namespace {
 constexpr std::uint16_t EndAddressCell = 0x17F7;
 // The monitor dumps in the records of a tape of its own making.
 constexpr std::size_t DumpRecordBytes = BytesPerRecord;
-constexpr int DumpAttempts = 3;
 // Q is given about a KiB at a time, so that a cancel or a bad record
 // costs no more than that.
 constexpr std::size_t PartRecords = 1024 / DumpRecordBytes;
@@ -75,13 +75,14 @@ std::vector<std::uint8_t> MemoryReader::DumpPart(std::uint16_t from, std::size_t
             if (started++ > 0)
                 observer_.Progress(static_cast<int>(done + std::min(started - 1, records)), static_cast<int>(total));
         });
-        const std::optional<std::vector<std::uint8_t>> image = ReadDump(dump, from, reader);
+        const std::optional<std::vector<std::uint8_t>> image = ReadDump(dump, from, "the dump", reader);
         if (image && image->size() >= bytes)
             return std::vector<std::uint8_t>(image->begin(), image->begin() + static_cast<std::ptrdiff_t>(bytes));
         const std::string why = reader.message.value_or("too few bytes");
-        if (attempt == DumpAttempts)
-            throw LinkFailure("the board's dump from $" + Hex4Text(from) + " failed its check three times: " + why);
-        observer_.Log("The dump from $" + Hex4Text(from) + " failed its check (" + why + "), reading it again");
+        const std::string part = RangeText(from, bytes);
+        if (attempt == Tries)
+            throw LinkFailure("the board's dump of " + part + " failed its check " + TriesWord() + " times: " + why);
+        observer_.Log("The dump of " + part + " failed its check (" + why + "), reading it again");
     }
 }
 

@@ -24,8 +24,8 @@ public:
     ~MemoryReader();
 
     // count bytes from from on; the range must not run past FFFF. Throws
-    // LinkFailure when a part of the board's dump fails its check three
-    // times, and LinkCancelled when the user asked to stop.
+    // LinkFailure when a part of the board's dump fails its check in all
+    // its tries, and LinkCancelled when the user asked to stop.
     std::vector<std::uint8_t> Read(std::uint16_t from, std::size_t count);
     // The bytes at from..from+count-1, running on from 0000 past FFFF.
     std::vector<std::uint8_t> ReadWrapping(std::uint16_t from, std::size_t count);

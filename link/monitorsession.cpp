@@ -1,6 +1,7 @@
 #include "monitorsession.h"
 
 #include "papertapeformat.h"
+#include "retries.h"
 
 #include <algorithm>
 
@@ -9,7 +10,6 @@ namespace zelto::link {
 namespace {
 
 constexpr std::uint8_t Del = 0x7F;
-constexpr int Attempts = 3;
 // A cell display: CR LF, 6 NULs, "AAAA DD ".
 constexpr int CellDisplayChars = 16;
 // The prompt after a reset, a DEL or the end of a load, with its XOFFs.
@@ -27,6 +27,9 @@ constexpr Micros UsbFrame{1000};
 // early, and the characters after it would reach the command loop. Their
 // echoes are in before the rest goes.
 constexpr std::size_t RecordHeadChars = 3;
+// The most characters a loader left in a record can still wait for: count,
+// address, 255 data bytes and the checksum.
+constexpr std::size_t LongestRecordRest = DataRecordLength(255) - 3;
 
 bool IsHex(char c)
 {
@@ -45,6 +48,40 @@ std::string HexDigits(std::uint8_t byte)
     char digits[2];
     PutHex2(digits, byte);
     return {digits[0], digits[1]};
+}
+
+// The fields of a record's text that the link sent itself.
+std::uint16_t RecordAddress(const std::string& text)
+{
+    return static_cast<std::uint16_t>(HexByte(text[3], text[4]) * 256 + HexByte(text[5], text[6]));
+}
+
+std::size_t RecordCount(const std::string& text)
+{
+    return HexByte(text[1], text[2]);
+}
+
+// A character as the messages name it.
+std::string Shown(std::uint8_t c)
+{
+    switch (c) {
+    case ' ': return "SPACE";
+    case '\r': return "CR";
+    case '\n': return "LF";
+    case Del: return "DEL";
+    default: break;
+    }
+    if (c > ' ' && c < Del)
+        return std::string("'") + static_cast<char>(c) + "'";
+    return "$" + HexDigits(c);
+}
+
+// The monitor's loose test for a hex digit, on the 7 bits it reads: '0' to
+// '?' and '@' to 'F'.
+bool MonitorTakesAsDigit(std::uint8_t c)
+{
+    c &= 0x7F;
+    return c >= '0' && c <= 'F';
 }
 
 }  // namespace
@@ -71,6 +108,12 @@ std::optional<Cell> CellAtEnd(const std::string& output)
 std::string NoAnswerMessage(const std::string& portName)
 {
     return "no answer from the board on " + portName + ": reset it in TTY mode, then try again";
+}
+
+std::string SpeedMismatchMessage(const std::string& portName, int baud)
+{
+    return "the board on " + portName + " answers, but not as the KIM-1 monitor does at " + std::to_string(baud) +
+           " baud: the speed may not match the board's; reset it in TTY mode, then try again";
 }
 
 MonitorSession::MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName)
@@ -105,6 +148,11 @@ void MonitorSession::Fail(const std::string& what) const
     throw LinkFailure(what);
 }
 
+void MonitorSession::FailWithTrouble(const std::string& what) const
+{
+    Fail(trouble_.empty() ? what : what + ": " + trouble_);
+}
+
 Micros MonitorSession::PrintDeadline(int characters) const
 {
     return line_.Now() + characters * FrameBits * timing_.bit + timing_.echoTimeout;
@@ -125,20 +173,22 @@ MonitorSession::Echo MonitorSession::TypeChar(std::uint8_t c)
     // read what came now.
     if (const std::optional<std::uint8_t> early = Receive(line_.Now())) {
         output_ += static_cast<char>(*early);
+        trouble_ = "the board printed " + Shown(*early) + " before " + Shown(c) + " went";
         return Echo::Interrupted;
     }
     Put(c);
     const Micros written = line_.Now();
     const std::optional<std::uint8_t> echo = Receive(line_.Now() + timing_.echoTimeout);
-    if (!echo && waking_)
+    if (!echo) {
+        trouble_ = "the echo of " + Shown(c) + " was lost";
         return Echo::Missing;
-    if (!echo)
-        Fail(NoAnswerMessage(portName_));
+    }
     if (*echo == c) {
         echoRoundTrip_ = std::min(echoRoundTrip_.value_or(Micros::max()), line_.Now() - written);
         return Echo::Good;
     }
     output_ += static_cast<char>(*echo);
+    trouble_ = Shown(c) + " came back as " + Shown(*echo);
     return Echo::Wrong;
 }
 
@@ -170,43 +220,49 @@ void MonitorSession::CollectUntilQuiet()
 Cell MonitorSession::Wake()
 {
     // A board that was just reset or switched on may miss the first DEL.
-    waking_ = true;
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    // Anything that came back but no prompt: the board talks at a speed
+    // of its own.
+    bool answered = false;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
         output_.clear();
         if (attempt == 1) {
             // A loader left open skips DEL: end it with a bad end record.
             TypeText(BadEndRecord);
             CollectUntilQuiet();
+            answered = answered || !output_.empty();
             output_.clear();
         }
-        if (TypeChar(Del) == Echo::Good) {
+        const Echo echo = TypeChar(Del);
+        if (echo == Echo::Good) {
             const std::optional<Cell> cell = CollectUntilCell(PrintDeadline(PromptChars));
             if (cell && output_.find("KIM") != std::string::npos) {
-                waking_ = false;
+                trouble_.clear();
                 return *cell;
             }
         }
         CollectUntilQuiet();
+        answered = answered || !output_.empty() || echo == Echo::Wrong;
     }
-    Fail(NoAnswerMessage(portName_));
+    Fail(answered ? SpeedMismatchMessage(portName_, timing_.baud) : NoAnswerMessage(portName_));
 }
 
 Cell MonitorSession::OpenCell(std::uint16_t address)
 {
     const std::string command = Hex4Text(address) + " ";
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    for (int attempt = 0; attempt < Tries; ++attempt) {
         output_.clear();
         if (TypeText(command)) {
             const std::optional<Cell> cell = CollectUntilCell(PrintDeadline(CellDisplayChars));
             if (cell && cell->address == address)
                 return *cell;
+            trouble_ = "it showed no cell $" + Hex4Text(address);
         }
         CollectUntilQuiet();
     }
-    Fail("the board on " + portName_ + " does not open cell $" + Hex4Text(address));
+    FailWithTrouble("the board on " + portName_ + " does not open cell $" + Hex4Text(address));
 }
 
-std::vector<std::uint8_t> MonitorSession::ReadCells(std::uint16_t address, std::size_t count)
+std::vector<std::uint8_t> MonitorSession::ShowCells(std::uint16_t address, std::size_t count)
 {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(count);
@@ -226,9 +282,28 @@ std::vector<std::uint8_t> MonitorSession::ReadCells(std::uint16_t address, std::
     return bytes;
 }
 
+std::vector<std::uint8_t> MonitorSession::ReadCells(std::uint16_t address, std::size_t count)
+{
+    // A bit flipped on the line back changes a digit of the display and
+    // nothing tells: the cells count only when two readings agree.
+    std::vector<std::uint8_t> earlier = ShowCells(address, count);
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        std::vector<std::uint8_t> again = ShowCells(address, count);
+        if (again == earlier)
+            return again;
+        const auto differs = static_cast<std::size_t>(
+            std::mismatch(again.begin(), again.end(), earlier.begin()).first - again.begin());
+        trouble_ = "it showed $" + HexDigits(earlier[differs]) + ", then $" + HexDigits(again[differs]) + " at $" +
+                   Hex4Text(static_cast<std::uint16_t>(address + differs));
+        earlier = std::move(again);
+    }
+    FailWithTrouble("no two readings of the board's cells from $" + Hex4Text(address) + " agreed in " + TriesWord() +
+                    " tries");
+}
+
 void MonitorSession::StoreCells(std::uint16_t address, const std::vector<std::uint8_t>& bytes)
 {
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    for (int attempt = 0; attempt < Tries; ++attempt) {
         OpenCell(address);
         bool typed = true;
         for (std::size_t i = 0; i < bytes.size() && typed; ++i) {
@@ -243,12 +318,12 @@ void MonitorSession::StoreCells(std::uint16_t address, const std::vector<std::ui
         if (typed && ReadCells(address, bytes.size()) == bytes)
             return;
     }
-    Fail("the board on " + portName_ + " does not store at $" + Hex4Text(address));
+    FailWithTrouble("the board on " + portName_ + " does not store at $" + Hex4Text(address));
 }
 
 void MonitorSession::StartLoad()
 {
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    for (int attempt = 0; attempt < Tries; ++attempt) {
         output_.clear();
         if (TypeChar('L') == Echo::Good) {
             // The monitor's way into the loader takes longer than a digit.
@@ -258,7 +333,7 @@ void MonitorSession::StartLoad()
         }
         CollectUntilQuiet();
     }
-    Fail("the board on " + portName_ + " does not start its loader");
+    FailWithTrouble("the board on " + portName_ + " does not start its loader");
 }
 
 std::size_t MonitorSession::SendOnSchedule(const std::string& text, bool& echoDiffered)
@@ -308,38 +383,81 @@ std::size_t MonitorSession::SendOnSchedule(const std::string& text, bool& echoDi
 RecordAnswer MonitorSession::SendRecord(const std::string& text)
 {
     output_.clear();
+    strays_.clear();
     bool echoDiffered = false;
-    std::size_t next = 0;
+    std::size_t at = 0;
     if (Scheduled()) {
-        next = SendOnSchedule(text, echoDiffered);
+        at = SendOnSchedule(text, echoDiffered);
         if (echoDiffered) {
             // Listen before going on: the loader may have left and printed.
             CollectUntilQuiet();
-            if (CellAtEnd(output_))
+            if (CellAtEnd(output_)) {
+                trouble_ = "an echo differed, and it answered ERR";
                 return RecordAnswer::Refused;
+            }
         }
     }
-    for (; next < text.size(); ++next) {
-        const Echo echo = TypeChar(static_cast<std::uint8_t>(text[next]));
+    for (; at < text.size(); ++at) {
+        const auto c = static_cast<std::uint8_t>(text[at]);
+        const Echo echo = TypeChar(c);
         if (echo == Echo::Good)
             continue;
         if (echo == Echo::Wrong) {
             // Noise on the line, or the loader left early and prints: stop
             // and listen before going on.
             echoDiffered = true;
+            NoteStray(text, at, static_cast<std::uint8_t>(output_.back()));
             CollectUntilQuiet();
             if (!CellAtEnd(output_))
                 continue;
-        } else {
-            CollectUntilQuiet();
+            trouble_ += ", and it answered ERR";
+            return RecordAnswer::Refused;
         }
+        // A character lost, or the board printing: the loader may still
+        // wait in the record. Back to the prompt, as after an ERR.
+        const std::string lost = trouble_ + " (character " + std::to_string(at + 1) + " of the record)";
+        EndLoad();
+        trouble_ = lost;
         return RecordAnswer::Refused;
     }
     if (Receive(line_.Now() + AnswerWindow())) {
         CollectUntilQuiet();
+        if (!echoDiffered) {
+            // Every echo right: the board misread a character unseen, and
+            // any second data digit may have been it.
+            strays_.push_back({static_cast<std::uint16_t>(RecordAddress(text) + 0xFF), RecordCount(text)});
+        }
+        trouble_ = "it answered ERR";
         return RecordAnswer::Refused;
     }
     return echoDiffered ? RecordAnswer::Suspect : RecordAnswer::Taken;
+}
+
+void MonitorSession::NoteStray(const std::string& text, std::size_t at, std::uint8_t echo)
+{
+    trouble_ += " (character " + std::to_string(at + 1) + " of the record)";
+    // ';', count, address: then two digits a data byte up to the checksum.
+    constexpr std::size_t FirstData = 7;
+    const std::size_t checksum = text.size() - 4;
+    if (at < FirstData || at >= checksum || (at - FirstData) % 2 == 0 || MonitorTakesAsDigit(echo))
+        return;
+    // The board got what came back: a second data digit that is none
+    // leaves the loader's index at $FF, and it stores the byte there.
+    strays_.push_back({static_cast<std::uint16_t>(RecordAddress(text) + (at - FirstData) / 2 + 0xFF), 1});
+}
+
+void MonitorSession::EndLoad()
+{
+    CollectUntilQuiet();
+    // Digits, which no field takes for anything else, until the record in
+    // progress is complete and the loader answers; a loader that looks for
+    // the next record skips them.
+    for (std::size_t i = 0; i < LongestRecordRest && !CellAtEnd(output_); ++i) {
+        if (TypeChar('0') != Echo::Good)
+            CollectUntilQuiet();
+    }
+    if (!CellAtEnd(output_))
+        LeaveLoad();
 }
 
 RecordAnswer MonitorSession::SendEndRecord(const std::string& text, std::uint16_t recordCount)
@@ -350,10 +468,11 @@ RecordAnswer MonitorSession::SendEndRecord(const std::string& text, std::uint16_
         if (cell && cell->address == recordCount && output_.find("KIM") != std::string::npos &&
             output_.find("ERR") == std::string::npos)
             return RecordAnswer::Taken;
+        trouble_ = "it did not answer KIM";
     }
     CollectUntilQuiet();
     if (!CellAtEnd(output_))
-        LeaveLoad();
+        EndLoad();
     return RecordAnswer::Refused;
 }
 
@@ -367,7 +486,7 @@ void MonitorSession::LeaveLoad()
 
 std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>& recordStarted)
 {
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    for (int attempt = 0; attempt < Tries; ++attempt) {
         OpenCell(from);
         output_.clear();
         if (TypeChar('Q') != Echo::Good) {
@@ -387,12 +506,12 @@ std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>
         if (!output_.empty())
             return output_;
     }
-    Fail("the board on " + portName_ + " does not dump its memory");
+    FailWithTrouble("the board on " + portName_ + " does not dump its memory");
 }
 
 void MonitorSession::Go(std::uint16_t address)
 {
-    for (int attempt = 0; attempt < Attempts; ++attempt) {
+    for (int attempt = 0; attempt < Tries; ++attempt) {
         OpenCell(address);
         output_.clear();
         if (TypeChar('G') == Echo::Good)
@@ -401,8 +520,8 @@ void MonitorSession::Go(std::uint16_t address)
         // command loop ignores. Wait for anything it printed, then again.
         CollectUntilQuiet();
     }
-    Fail("the board on " + portName_ + " did not take G to start the program at $" + Hex4Text(address) +
-         " in three tries");
+    Fail("the board on " + portName_ + " did not take G to start the program at $" + Hex4Text(address) + " in " +
+         TriesWord() + " tries");
 }
 
 }  // namespace zelto::link

@@ -18,6 +18,12 @@ struct Cell {
     std::uint8_t data = 0;
 };
 
+// count cells from first on, running on from 0000 past FFFF.
+struct CellRange {
+    std::uint16_t first = 0;
+    std::size_t count = 0;
+};
+
 enum class RecordAnswer {
     Taken,    // sent with good echoes, and no ERR came
     Suspect,  // no ERR, but an echo differed: the board may have skipped it
@@ -36,18 +42,31 @@ public:
     MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName);
 
     // DEL until the prompt shows; a load left open by an earlier run is
-    // ended first. Throws LinkFailure when the board does not answer.
+    // ended first. Throws LinkFailure when the board does not answer, or
+    // answers with what no monitor would say at this speed.
     Cell Wake();
     Cell OpenCell(std::uint16_t address);
     // Stores the bytes from address on and reads them back through the
     // display, typing them again when they differ.
     void StoreCells(std::uint16_t address, const std::vector<std::uint8_t>& bytes);
+    // The cells from address on through the display, each reading
+    // confirmed by another that agrees.
     std::vector<std::uint8_t> ReadCells(std::uint16_t address, std::size_t count);
     // Starts the loader: L, then a CR that the loader skips in silence but
     // the command loop would answer with a cell.
     void StartLoad();
-    // One record's text from its ';' to its last checksum digit.
+    // One record's text from its ';' to its last checksum digit. A lost
+    // echo, or the board printing in the middle, brings the board back to
+    // its prompt and the record is Refused.
     RecordAnswer SendRecord(const std::string& text);
+    // Where the last record sent may have made the loader store a byte
+    // outside the record: a second data digit that the board took for no
+    // digit stores its byte at the byte's address + $FF. Exact when the echo
+    // showed it; the record's whole window when an ERR came unseen.
+    const std::vector<CellRange>& StrayStores() const { return strays_; }
+    // What went wrong last: which character was lost or changed, or how the
+    // board answered; for the message of a step that failed in the end.
+    const std::string& Trouble() const { return trouble_; }
     // The end record; Taken only when the board printed KIM and opened the
     // record count, as a good end does.
     RecordAnswer SendEndRecord(const std::string& text, std::uint16_t recordCount);
@@ -59,7 +78,7 @@ public:
     // record mark as it arrives.
     std::string Dump(std::uint16_t from, const std::function<void()>& recordStarted);
     // Opens the cell and types G, again when its echo differed; throws
-    // LinkFailure when the board did not take it in three tries.
+    // LinkFailure when the board did not take it in its tries.
     void Go(std::uint16_t address);
     bool LineGone() const { return line_.Gone(); }
     // From a character's write to its echo, the shortest seen so far (the
@@ -84,15 +103,26 @@ private:
     std::optional<std::uint8_t> Receive(Micros deadline);
     std::optional<Cell> CollectUntilCell(Micros deadline);
     void CollectUntilQuiet();
+    // The cells from address on as the display shows them once.
+    std::vector<std::uint8_t> ShowCells(std::uint16_t address, std::size_t count);
+    // A changed echo at character at of text: a stray store, if the board
+    // took it so.
+    void NoteStray(const std::string& text, std::size_t at, std::uint8_t echo);
+    // After a character lost in a load: completes the record in progress
+    // with digits until the board answers, or leaves the loader.
+    void EndLoad();
     Micros PrintDeadline(int characters) const;
     [[noreturn]] void Fail(const std::string& what) const;
+    // what, and why: the trouble of the last try.
+    [[noreturn]] void FailWithTrouble(const std::string& what) const;
 
     SerialLine& line_;
     LinkTiming timing_;
     std::string portName_;
     std::string output_;
+    std::string trouble_;
+    std::vector<CellRange> strays_;
     Micros nextWrite_{0};
-    bool waking_ = false;
     std::optional<Micros> echoRoundTrip_;
     CharacterSchedule schedule_;
 };
@@ -102,5 +132,8 @@ std::optional<Cell> CellAtEnd(const std::string& output);
 
 // The text of the message for a board that does not answer.
 std::string NoAnswerMessage(const std::string& portName);
+// The text of the message for a board whose answers make no sense at the
+// speed of the port.
+std::string SpeedMismatchMessage(const std::string& portName, int baud);
 
 }  // namespace zelto::link

@@ -87,6 +87,33 @@ bool SplitRecords(const std::string& tape, TapeImage& image)
     return !image.endRecord.empty();
 }
 
+// Passes the engine's messages on with the name of a scratch file
+// replaced by what the user knows the content as.
+class NamingReporter : public Reporter {
+public:
+    NamingReporter(Reporter& reporter, std::vector<std::string> paths, std::string name)
+        : reporter_(reporter), paths_(std::move(paths)), name_(std::move(name))
+    {
+    }
+
+    void AppendLog(const std::string& text) override { reporter_.AppendLog(Named(text)); }
+    void ShowMessage(const std::string& text) override { reporter_.ShowMessage(Named(text)); }
+
+private:
+    std::string Named(std::string text) const
+    {
+        for (const std::string& path : paths_) {
+            for (std::size_t at = text.find(path); at != std::string::npos; at = text.find(path, at + name_.size()))
+                text.replace(at, path.size(), name_);
+        }
+        return text;
+    }
+
+    Reporter& reporter_;
+    std::vector<std::string> paths_;
+    std::string name_;
+};
+
 }  // namespace
 
 std::string RecordsText(std::size_t count)
@@ -160,11 +187,13 @@ std::optional<TapeImage> ReadPreparedTape(const std::string& tape, const std::st
     return result;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadDump(const std::string& dump, std::uint16_t from, Reporter& reporter)
+std::optional<std::vector<std::uint8_t>> ReadDump(const std::string& dump, std::uint16_t from,
+                                                  const std::string& name, Reporter& shown)
 {
     ScratchFolder scratch;
     const std::string tape = scratch.Path("dump.pap");
     const std::string image = scratch.Path("dump.bin");
+    NamingReporter reporter(shown, {tape, image}, name);
     if (!WriteWhole(tape, dump)) {
         reporter.ShowMessage("Error writing to file " + tape);
         return std::nullopt;

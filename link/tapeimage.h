@@ -48,9 +48,10 @@ std::optional<TapeImage> ReadPreparedTape(const std::string& tape, const std::st
 
 // The image that a dump of the board's memory holds, checked by the tape
 // reader: the bytes from the dump's first record on, or nothing (the
-// reader's message gone to the reporter) when a record is damaged or the
-// dump does not start at from.
-std::optional<std::vector<std::uint8_t>> ReadDump(const std::string& dump, std::uint16_t from, Reporter& reporter);
+// reader's message, which calls the dump name, gone to the reporter) when
+// a record is damaged or the dump does not start at from.
+std::optional<std::vector<std::uint8_t>> ReadDump(const std::string& dump, std::uint16_t from,
+                                                  const std::string& name, Reporter& reporter);
 
 // Why output could not be created where it is named (its folder is
 // missing or it names a folder), in the message the engine gives for

@@ -2,6 +2,7 @@
 
 #include "boardsession.h"
 #include "keptmessage.h"
+#include "monitormemory.h"
 #include "serialportline.h"
 
 namespace zelto::link {
@@ -14,6 +15,8 @@ PreparedSend PrepareSend(const SendRequest& request, LinkObserver& observer)
     std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, engine);
     if (!tape)
         return {std::nullopt, LinkOutcome::Failed(engine.message.value_or("cannot read " + request.file))};
+    if (std::optional<std::string> problem = MonitorMemoryProblem(request, *tape))
+        return {std::nullopt, LinkOutcome::Failed(*problem)};
     observer.Log("Prepared " + RecordsText(tape->records.size()) + " for " + RangeText(tape->start, tape->bytes.size()) +
                  " from " + request.file);
     return {std::move(tape), LinkOutcome::Done()};

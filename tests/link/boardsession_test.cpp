@@ -288,7 +288,10 @@ TEST_P(RecoveryTest, ARecordRefusedThreeTimesEndsTheSend)
     const int perLoad = static_cast<int>(tape.records[1].text.size() + 2);
     for (int attempt = 0; attempt < 3; ++attempt)
         board.misreads[first + attempt * perLoad] = 0x01;
-    EXPECT_EQ(Send(tape), link::LinkOutcome::Failed("the board did not take record 2 of 3 at $0218 in three tries"));
+    // Every echo was right: any data byte's second digit may have been the
+    // one misread, and stored 255 bytes further on.
+    EXPECT_EQ(Send(tape), link::LinkOutcome::Failed("the board did not take record 2 of 3 at $0218 in three tries: it "
+                                                    "answered ERR; the board may have changed $0317-$032E outside the load"));
     EXPECT_EQ(board.errs, 3);
 }
 
