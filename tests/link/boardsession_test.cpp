@@ -534,7 +534,9 @@ TEST_F(PartsTest, ABadRecordIsReadAgainWithItsPartOnly)
     board.damagedRecords = {43 + 6};  // in the part from $05F0
     ASSERT_EQ(Receive(), Done);
     EXPECT_EQ(Dumps(), 5u);
-    EXPECT_TRUE(observer.Logged("The dump from $05F0 failed its check ("));
+    // The part of memory is named, not a file of the link's own.
+    EXPECT_TRUE(observer.Logged("The dump of $05F0-$09DF failed its check (Checksum error in the dump), reading it again"))
+        << ::testing::PrintToString(observer.log);
     const std::string got = test::ReadFile(receive.output);
     ASSERT_EQ(got.size(), 0x0C00u);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), board.memory.begin() + 0x0200,
@@ -590,7 +592,7 @@ struct WayOut {
     std::set<int> damagedRecords;
     std::optional<int> cancelAfter;
     link::LinkEnd end;
-    const char* failure;  // its start
+    const char* failure;
 };
 
 void PrintTo(const WayOut& c, std::ostream* out)
@@ -606,8 +608,7 @@ TEST_P(WayOutTest, TheEndAddressCellsArePutBack)
     board.damagedRecords = c.damagedRecords;
     observer.cancelAfter = c.cancelAfter;
     const link::LinkOutcome outcome = c.send ? link::SendProgram(board, request, Prepare(72), observer) : Receive();
-    EXPECT_EQ(outcome.end, c.end);
-    EXPECT_EQ(outcome.message.substr(0, std::string(c.failure).size()), c.failure) << outcome.message;
+    EXPECT_EQ(outcome, link::LinkOutcome({c.end, c.failure}));
     EXPECT_TRUE(EndAddressKept());
     EXPECT_EQ(board.violations, std::vector<std::string>{});
 }
@@ -617,10 +618,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WayOut{"ReceiveCancelled", false, {}, 10, link::LinkEnd::Cancelled, "The receive was cancelled"},
                       // The second record of each of the three dumps from $05F0.
                       WayOut{"ReceiveDumpDamaged", false, {45, 88, 131}, std::nullopt, link::LinkEnd::Failed,
-                             "the board's dump from $05F0 failed its check three times: "},
+                             "the board's dump of $05F0-$09DF failed its check three times: Checksum error in the dump"},
                       // After the four records sent, the read-back's first record, three times.
                       WayOut{"ReadBackDumpDamaged", true, {5, 9, 13}, std::nullopt, link::LinkEnd::Failed,
-                             "the board's dump from $0200 failed its check three times: "}),
+                             "the board's dump of $0200-$0247 failed its check three times: Checksum error in the dump"}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 TEST_F(PartsTest, APortThatIsGoneIsNotAskedToPutTheCellsBack)
