@@ -427,7 +427,7 @@ RecordAnswer MonitorSession::SendRecord(const std::string& text)
             // any second data digit may have been it.
             strays_.push_back({static_cast<std::uint16_t>(RecordAddress(text) + 0xFF), RecordCount(text)});
         }
-        trouble_ = "it answered ERR";
+        trouble_ = echoDiffered ? trouble_ + ", then it answered ERR" : "it answered ERR";
         return RecordAnswer::Refused;
     }
     return echoDiffered ? RecordAnswer::Suspect : RecordAnswer::Taken;
