@@ -563,7 +563,7 @@ TEST_F(PartsTest, AReceiveSaysAtItsStartAboutHowLongItTakes)
         observer = RecordingObserver();
         receive.baud = c.baud;
         receive.to = c.to;
-        ASSERT_EQ(Receive(board), Done) << c.told;
+        ASSERT_EQ(Receive(), Done) << c.told;
         EXPECT_TRUE(observer.Logged(c.told)) << c.told;
         // Near what the board's pace makes of it.
         const auto count = static_cast<std::size_t>(c.to - receive.from + 1);
