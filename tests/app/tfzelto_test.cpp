@@ -68,6 +68,7 @@ private slots:
     void newLogLinesComeIntoViewWhereverTheCaretIs();
     void fieldIsNotCheckedWhenTheWindowOrAMenuTakesTheKeyboard();
     void failedConversionShowsItsMessage();
+    void failedConversionKeepsTheOldOutput();
     void aboutShowsTheVersion();
 
 private:
@@ -614,6 +615,28 @@ void TfzeltoTest::failedConversionShowsItsMessage()
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(LogAfterStart().mid(4), QStringList({"Converting to papertape"}));
     QVERIFY(!QFile::exists(Path("out.pap")));
+}
+
+// A tape with a bad checksum and an empty image: the message, and the
+// output that was there stays as it was.
+void TfzeltoTest::failedConversionKeepsTheOldOutput()
+{
+    const QByteArray old(70000, 'x');
+    WriteBytes(Path("bad.pap"), ";030200A90060010F\r\n;0000010001");
+    WriteBytes(Path("empty.bin"), {});
+    for (const auto& [input, output, message] :
+         {std::tuple{QStringLiteral("bad.pap"), QStringLiteral("keep.bin"), "Checksum error in " + Path("bad.pap")},
+          std::tuple{QStringLiteral("empty.bin"), QStringLiteral("victim.pap"),
+                     QStringLiteral("Empty  BIN file, nothing to convert")}}) {
+        WriteBytes(Path(output), old);
+        QVERIFY(ChooseFiles(*window_, Path(input), Path(output)));
+        MessageSeen seen;
+        ModalScript script({PressOk(&seen)});
+        QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+        QTRY_VERIFY(script.Finished());
+        QCOMPARE(seen.text, message);
+        QCOMPARE(ReadBytes(Path(output)), old);
+    }
 }
 
 void TfzeltoTest::aboutShowsTheVersion()

@@ -225,6 +225,48 @@ TEST_F(ZeltoconvTest, FullDiskIsReportedAndNeverFinishes)
     EXPECT_EQ(ReadFile(folder.Path("a.bin")), WorkedBytes);
 }
 
+// A failed run leaves an existing output as it was, so that a Makefile
+// never takes a partial or an emptied one for up to date: a bad tape, an
+// empty image, and a write that the file-size limit stops half-way.
+TEST_F(ZeltoconvTest, FailedRunLeavesTheOldOutput)
+{
+    const std::string old = test::CountingBytes(65536);
+    WriteFile(folder.Path("bad.pap"), ";030200A90060010F\r\n;0000010001");
+    WriteFile(folder.Path("empty.bin"), "");
+    WriteFile(folder.Path("big.bin"), test::CountingBytes(200000));
+    struct Case {
+        std::string input;
+        std::string output;
+        std::string message;
+        std::string prefix;
+    };
+    for (const Case& c : {Case{"bad.pap", "keep.bin", "Checksum error in bad.pap", ""},
+                          Case{"empty.bin", "victim.pap", "Empty  BIN file, nothing to convert", ""},
+                          Case{"big.bin", "big.pap", "Error writing to file big.pap", "trap '' XFSZ; ulimit -f 100; "}}) {
+        WriteFile(folder.Path(c.output), old);
+        const Result result = Run({c.input, c.output}, "", c.prefix);
+        EXPECT_EQ(result.status, 1) << c.input;
+        EXPECT_EQ(result.err, c.message + "\n");
+        EXPECT_EQ(ReadFile(folder.Path(c.output)), old) << c.input;
+    }
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"bad.pap", "big.bin", "big.pap", "empty.bin", "keep.bin",
+                                                        "stderr", "stdout", "victim.pap"}));
+}
+
+// /dev/stdout (through a link that gives it an extension) is the stream
+// zeltoconv prints its log on: the output goes into it in place, and the
+// file the shell opened for it stays that file, with the log in it. (What
+// the two writers leave of each other's bytes there is the system's affair.)
+TEST_F(ZeltoconvTest, StandardOutputAsOutputIsWrittenInPlace)
+{
+    WriteFile(folder.Path("good.pap"), WorkedTape);
+    std::filesystem::create_symlink("/dev/stdout", folder.Path("out.bin"));
+    const Result result = Run({"good.pap", "out.bin"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("Converting to binary finished"), std::string::npos);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"good.pap", "out.bin", "stderr", "stdout"}));
+}
+
 // An image needs its size: a pipe or a FIFO is refused up front, and one
 // with no writer does not keep zeltoconv waiting.
 TEST_F(ZeltoconvTest, PipeOrFifoAsImageIsRefused)
