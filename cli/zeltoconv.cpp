@@ -2,6 +2,7 @@
 // as File > Open and File > Save would, optionally enters a start address,
 // and converts, printing the log lines that the window would show.
 
+#include "cassetteconversion.h"
 #include "commandlinewords.h"
 #include "consolereporter.h"
 #include "decimaladdressnote.h"
@@ -23,30 +24,71 @@ constexpr int ExitMessage = 1;
 constexpr int ExitUsage = 2;
 
 constexpr const char* UsageText =
-    "Usage: zeltoconv [--start ADDR] [--] INPUT OUTPUT\n"
+    "Usage: zeltoconv [--start ADDR] [--id ID] [--speed 1|2|3] [--] INPUT OUTPUT\n"
+    "       zeltoconv --list RECORDING\n"
     "       zeltoconv --help | --version\n"
     "\n"
     "Converts a binary image to KIM-1 paper tape, or a paper tape (.pap) back\n"
     "to a binary image. The direction follows INPUT's extension: .pap reads a\n"
     "tape, anything else writes one. INPUT and OUTPUT need different extensions.\n"
+    "A KIM-1 cassette recording (.wav, .flac, .aif, .aiff) or a MAME cassette\n"
+    "(.kim) on either side converts to or from any other kind, by extension.\n"
     "\n"
     "  --start ADDR, --start=ADDR\n"
-    "                address of the image's first byte when writing a tape:\n"
+    "                address of the image's first byte when writing a tape or\n"
+    "                a cassette from a binary image:\n"
     "                $0200, 0x200, x200, 512, &1000 or %1000000000 (default $0200);\n"
     "                without a prefix it is decimal, so 0300 is $012C\n"
+    "  --id ID, --id=ID\n"
+    "                the record to read from a recording (default: the first\n"
+    "                good one), and the ID of a cassette record written\n"
+    "                (default: the one read, else 01); 1 to 254, in the\n"
+    "                notations of --start: $7F, 0x7F or 127\n"
+    "  --speed N, --speed=N\n"
+    "                a recording written at 1, 2 or 3 times the board's own\n"
+    "                speed (default 1)\n"
+    "  --list RECORDING\n"
+    "                list every record on RECORDING: ID, addresses, length,\n"
+    "                speed, place and checksum\n"
     "  --            ends the options, for an INPUT or OUTPUT that begins with -\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
-    "Exit status: 0 converted, 1 a conversion message was shown, 2 usage error\n"
-    "or rejected start address.\n";
+    "Exit status: 0 converted (or, for --list, every record good), 1 a\n"
+    "conversion message was shown, 2 usage error or rejected start address or ID.\n";
 
 struct Arguments {
     std::optional<std::string> start;
+    std::optional<std::string> id;
+    std::optional<std::string> speed;
+    bool list = false;
     std::vector<std::string> files;
     bool help = false;
     bool version = false;
 };
+
+// An option's value, given after it or after its '='.
+struct OptionWord {
+    bool given = false;
+    // Nothing when the value is missing (and why is printed).
+    std::optional<std::string> text;
+};
+
+OptionWord OptionValue(const std::vector<std::string>& words, std::size_t& i, const std::string& option,
+                       const char* what)
+{
+    const std::string& word = words[i];
+    if (word == option) {
+        if (i + 1 == words.size()) {
+            std::cerr << "zeltoconv: " << option << " needs " << what << '\n';
+            return {true, std::nullopt};
+        }
+        return {true, words[++i]};
+    }
+    if (word.rfind(option + "=", 0) == 0)
+        return {true, word.substr(option.size() + 1)};
+    return {};
+}
 
 // Returns nothing and prints why when the words do not form a call.
 std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
@@ -63,21 +105,48 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
             arguments.help = true;
         } else if (word == "--version") {
             arguments.version = true;
-        } else if (word == "--start") {
-            if (i + 1 == words.size()) {
-                std::cerr << "zeltoconv: --start needs an address\n";
+        } else if (word == "--list") {
+            arguments.list = true;
+        } else if (const auto value = OptionValue(words, i, "--start", "an address"); value.given) {
+            if (!value.text)
                 return std::nullopt;
-            }
-            arguments.start = words[++i];
-        } else if (word.rfind("--start=", 0) == 0) {
-            arguments.start = word.substr(8);
+            arguments.start = value.text;
+        } else if (const auto value = OptionValue(words, i, "--id", "an ID"); value.given) {
+            if (!value.text)
+                return std::nullopt;
+            arguments.id = value.text;
+        } else if (const auto value = OptionValue(words, i, "--speed", "1, 2 or 3"); value.given) {
+            if (!value.text)
+                return std::nullopt;
+            arguments.speed = value.text;
         } else {
             std::cerr << "zeltoconv: unknown option " << word << '\n';
             return std::nullopt;
         }
     }
-    if (!arguments.help && !arguments.version && arguments.files.size() != 2) {
+    if (arguments.help || arguments.version)
+        return arguments;
+    if (arguments.list) {
+        if (arguments.files.size() != 1 || arguments.start || arguments.id || arguments.speed) {
+            std::cerr << "zeltoconv: --list takes a RECORDING and nothing else\n";
+            return std::nullopt;
+        }
+        if (zelto::KindOfTag(zelto::TypeTagOf(arguments.files[0])) != zelto::FileKind::Recording) {
+            std::cerr << "zeltoconv: --list reads a recording (.wav, .flac, .aif, .aiff)\n";
+            return std::nullopt;
+        }
+        return arguments;
+    }
+    if (arguments.files.size() != 2) {
         std::cerr << "zeltoconv: expected INPUT and OUTPUT\n";
+        return std::nullopt;
+    }
+    if (arguments.id && arguments.id->empty()) {
+        std::cerr << "zeltoconv: --id needs an ID\n";
+        return std::nullopt;
+    }
+    if (arguments.speed && *arguments.speed != "1" && *arguments.speed != "2" && *arguments.speed != "3") {
+        std::cerr << "zeltoconv: --speed must be 1, 2 or 3, not " << *arguments.speed << '\n';
         return std::nullopt;
     }
     return arguments;
@@ -95,7 +164,12 @@ int Convert(const Arguments& arguments)
         if (const auto note = zelto::DecimalAddressNote("zeltoconv", *arguments.start, selection.StartAddr))
             std::cerr << *note << '\n';
     }
-    return zelto::ConvertSelection(selection, reporter).finished ? ExitFinished : ExitMessage;
+    zelto::CassetteOptions cassette;
+    if (arguments.id && !zelto::ApplyCassetteIdText(cassette, *arguments.id, reporter))
+        return ExitUsage;
+    if (arguments.speed)
+        cassette.speed = std::stoi(*arguments.speed);
+    return zelto::ConvertSelection(selection, reporter, cassette).finished ? ExitFinished : ExitMessage;
 }
 
 int Run(const std::vector<std::string>& words)
@@ -112,6 +186,10 @@ int Run(const std::vector<std::string>& words)
     if (arguments->version) {
         std::cout << zelto::VersionText << '\n';
         return ExitFinished;
+    }
+    if (arguments->list) {
+        zelto::ConsoleReporter reporter(std::cout, std::cerr);
+        return zelto::ListRecording(arguments->files[0], reporter) ? ExitFinished : ExitMessage;
     }
     return Convert(*arguments);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cassettewriter.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -55,22 +57,22 @@ private:
 // AIFF): 16-bit samples; 0 for any other tag.
 int AudioFileFormatOf(const std::string& tag);
 
-// A mono recording written to a file that the caller has created, and
+// A mono recording, the cassette writer's samples, written to a file that the caller has created, and
 // that it closes afterwards; path names it in the messages. The file must
 // allow seeking: the formats complete their headers last.
-class AudioFileOutput {
+class AudioFileOutput : public CassetteSampleSink {
 public:
     AudioFileOutput() = default;
     AudioFileOutput(const AudioFileOutput&) = delete;
     AudioFileOutput& operator=(const AudioFileOutput&) = delete;
-    ~AudioFileOutput();
+    ~AudioFileOutput() override;
 
     // format from AudioFileFormatOf. False, with failure naming the file,
     // when libsndfile cannot start the file.
     bool Start(std::FILE* file, const std::string& path, int format, int sampleRate, std::string& failure);
 
     // Samples in [-1, 1]; a failure is kept for Finish.
-    void Write(const float* samples, std::size_t count);
+    void Write(const float* samples, std::size_t count) override;
 
     // Completes the file's headers and writes out what libsndfile holds.
     // False, with the first failure on the way naming the file.

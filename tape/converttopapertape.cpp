@@ -28,7 +28,7 @@ public:
     {
         std::int64_t remaining = BinFile.Size();
         if (remaining == 0) {
-            failure = "Empty  BIN file, nothing to convert";
+            failure = EmptyImageFailure;
             return false;
         }
         // More records than the 16-bit record count can say: refuse rather

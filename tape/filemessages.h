@@ -18,6 +18,9 @@ inline std::string BinaryCreateFailure(const std::string& path, int errorNumber)
     return "Error " + std::to_string(errorNumber) + " opening file " + path;
 }
 
+// An image with no byte to convert, whatever it would become.
+inline constexpr const char* EmptyImageFailure = "Empty  BIN file, nothing to convert";
+
 inline std::string WriteFailure(const std::string& path)
 {
     return "Error writing to file " + path;

@@ -16,24 +16,24 @@ std::uint16_t Word(const std::uint8_t* at)
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeKimContainer(const KimContainer& container)
+std::vector<std::uint8_t> EncodeKimContainer(const CassetteImage& image)
 {
-    const std::size_t count = container.bytes.size();
+    const std::size_t count = image.bytes.size();
     if (count > MaxKimContainerBytes)
         throw std::length_error("a MAME cassette holds at most " + std::to_string(MaxKimContainerBytes) + " bytes");
     std::vector<std::uint8_t> file(std::begin(Magic), std::end(Magic));
     file.reserve(KimContainerHeaderSize + count);
-    for (const std::size_t word : {std::size_t{container.address}, count}) {
+    for (const std::size_t word : {std::size_t{image.address}, count}) {
         file.push_back(static_cast<std::uint8_t>(word & 0xFF));
         file.push_back(static_cast<std::uint8_t>(word >> 8));
     }
-    file.push_back(container.id);
-    file.insert(file.end(), container.bytes.begin(), container.bytes.end());
+    file.push_back(image.id);
+    file.insert(file.end(), image.bytes.begin(), image.bytes.end());
     return file;
 }
 
 std::optional<std::string> DecodeKimContainer(const std::uint8_t* data, std::size_t size, const std::string& name,
-                                              KimContainer& container)
+                                              CassetteImage& image)
 {
     if (size < sizeof Magic || !std::equal(std::begin(Magic), std::end(Magic), data))
         return name + " is no MAME cassette: it does not begin with KIM1";
@@ -45,9 +45,9 @@ std::optional<std::string> DecodeKimContainer(const std::uint8_t* data, std::siz
         return "MAME cassette " + name + " holds " + std::to_string(held) + " bytes after its header, which gives " +
                std::to_string(count);
     }
-    container.address = Word(data + 4);
-    container.id = data[8];
-    container.bytes.assign(data + KimContainerHeaderSize, data + size);
+    image.address = Word(data + 4);
+    image.id = data[8];
+    image.bytes.assign(data + KimContainerHeaderSize, data + size);
     return std::nullopt;
 }
 

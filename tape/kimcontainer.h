@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cassetteimage.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,19 +17,13 @@ inline constexpr std::size_t KimContainerHeaderSize = 9;
 // The count field holds 16 bits.
 inline constexpr std::size_t MaxKimContainerBytes = 0xFFFF;
 
-struct KimContainer {
-    std::uint16_t address = 0;
-    std::uint8_t id = 0;
-    std::vector<std::uint8_t> bytes;
-};
-
 // The container's file bytes. Throws std::length_error for more than
 // MaxKimContainerBytes bytes.
-std::vector<std::uint8_t> EncodeKimContainer(const KimContainer& container);
+std::vector<std::uint8_t> EncodeKimContainer(const CassetteImage& image);
 
-// Reads the file bytes of a container named name into container. Returns
+// Reads the file bytes of a container named name into image. Returns
 // why they are not one (a message naming the file), or nothing.
 std::optional<std::string> DecodeKimContainer(const std::uint8_t* data, std::size_t size, const std::string& name,
-                                              KimContainer& container);
+                                              CassetteImage& image);
 
 }  // namespace zelto::tape

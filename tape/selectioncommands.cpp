@@ -10,7 +10,17 @@ namespace {
 
 const char* TypeName(const std::string& tag)
 {
-    return tag == PaperTape ? "Papertape" : "Binary";
+    switch (KindOfTag(tag)) {
+    case FileKind::PaperTape:
+        return "Papertape";
+    case FileKind::Recording:
+        return "Cassette audio";
+    case FileKind::MameCassette:
+        return "MAME cassette";
+    case FileKind::Binary:
+        break;
+    }
+    return "Binary";
 }
 
 }  // namespace
@@ -45,13 +55,17 @@ void SelectOutputFile(SelectionState& selection, const std::string& path, Report
     reporter.AppendLog(std::string("Output type set to ") + TypeName(selection.OutputExtension));
 }
 
-ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& reporter)
+ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& reporter, const CassetteOptions& cassette)
 {
+    const FileKind input = KindOfTag(selection.InputExtension);
+    const FileKind output = KindOfTag(selection.OutputExtension);
     if (selection.InputExtension.empty() || selection.OutputExtension.empty()) {
         reporter.ShowMessage("Please select input and output files");
         return {};
     }
-    if (selection.InputExtension == selection.OutputExtension) {
+    // Recordings of two formats (.wav and .flac) are still one kind.
+    if (selection.InputExtension == selection.OutputExtension ||
+        (input == FileKind::Recording && output == FileKind::Recording)) {
         reporter.ShowMessage("Input and output tyep should be different, nothing to convert");
         return {};
     }
@@ -60,7 +74,9 @@ ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& re
         reporter.ShowMessage("Input and output are the same file, nothing to convert");
         return {};
     }
-    if (selection.InputExtension == PaperTape)
+    if (IsCassetteConversion(input, output))
+        return ConvertCassette(selection, cassette, reporter);
+    if (input == FileKind::PaperTape)
         return ConvertToBinary(selection, reporter);
     return ConvertToPaperTape(selection, reporter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cassetteconversion.h"
 #include "conversionoutcome.h"
 #include "reporter.h"
 #include "selectionstate.h"
@@ -17,7 +18,9 @@ void SelectInputFile(SelectionState& selection, const std::string& path, Reporte
 void SelectOutputFile(SelectionState& selection, const std::string& path, Reporter& reporter);
 
 // Convert: checks the selection, then runs the conversion that the input's
-// type tag asks for.
-ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& reporter);
+// type tag asks for, or, when either side is a cassette, the one between
+// the two kinds with cassette's options.
+ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& reporter,
+                                   const CassetteOptions& cassette = {});
 
 }  // namespace zelto

@@ -26,10 +26,10 @@ TEST(KimContainerTest, DecodesWhatItEncodes)
     std::vector<std::uint8_t> largest(MaxKimContainerBytes);
     for (std::size_t i = 0; i < largest.size(); ++i)
         largest[i] = static_cast<std::uint8_t>(i * 7);
-    for (const KimContainer& original : {KimContainer{0x0200, 0x01, {0x42}}, KimContainer{0xFFFF, 0xFF, {}},
-                                         KimContainer{0x0000, 0x00, largest}}) {
+    for (const CassetteImage& original : {CassetteImage{0x0200, 0x01, {0x42}}, CassetteImage{0xFFFF, 0xFF, {}},
+                                         CassetteImage{0x0000, 0x00, largest}}) {
         const std::vector<std::uint8_t> file = EncodeKimContainer(original);
-        KimContainer decoded{1, 2, {3}};
+        CassetteImage decoded{1, 2, {3}};
         EXPECT_EQ(DecodeKimContainer(file.data(), file.size(), "p.kim", decoded), std::nullopt);
         EXPECT_EQ(decoded.address, original.address);
         EXPECT_EQ(decoded.id, original.id);
@@ -57,10 +57,10 @@ TEST(KimContainerTest, NamesWhatIsWrongWithAFile)
              {std::string("KIM1\x00\x02\x00\x01\x01", 9), "MAME cassette p.kim holds 0 bytes after its header, which gives 256"},
          }) {
         const std::vector<std::uint8_t> bytes = Bytes(file);
-        KimContainer container{0x1234, 5, {6}};
-        EXPECT_EQ(DecodeKimContainer(bytes.data(), bytes.size(), "p.kim", container), message) << message;
-        EXPECT_EQ(container.address, 0x1234) << "a refused file changes nothing";
-        EXPECT_EQ(container.bytes, std::vector<std::uint8_t>{6});
+        CassetteImage image{0x1234, 5, {6}};
+        EXPECT_EQ(DecodeKimContainer(bytes.data(), bytes.size(), "p.kim", image), message) << message;
+        EXPECT_EQ(image.address, 0x1234) << "a refused file changes nothing";
+        EXPECT_EQ(image.bytes, std::vector<std::uint8_t>{6});
     }
 }
 
