@@ -63,18 +63,23 @@ Tfzelto::Tfzelto(QWidget* parent)
                QStringLiteral("Open existing file"),
                {NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin")),
                 NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap")),
+                NameFilter(QStringLiteral("KIM-1 cassette audio"), QStringLiteral("*.wav *.flac *.aif *.aiff")),
+                NameFilter(QStringLiteral("MAME cassette"), QStringLiteral("*.kim")),
                 AllFilesFilter()},
                QStringLiteral("bin")),
       SaveFile(this, QStringLiteral("SaveFile"), QFileDialog::AcceptSave,
                QStringLiteral("Save file as"),
                {NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap")),
                 NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin")),
+                NameFilter(QStringLiteral("KIM-1 cassette audio"), QStringLiteral("*.wav")),
+                NameFilter(QStringLiteral("MAME cassette"), QStringLiteral("*.kim")),
                 AllFilesFilter()},
                QStringLiteral("pap")),
       SaveLogfile(this, QStringLiteral("SaveLogfile"), QFileDialog::AcceptSave,
                   QStringLiteral("Save file as"),
                   {NameFilter(QStringLiteral("Logfile (.TXT)"), QStringLiteral("*.txt"))},
                   QStringLiteral("txt")),
+      recordDialog_(this),
       board_(nullptr)
 {
     InitWindowResources();
@@ -205,7 +210,14 @@ void Tfzelto::bconvertClick()
 {
     if (!StoreAddressShown())
         return;
-    ConvertSelection(selection_, *this);
+    CassetteOptions cassette;
+    if (WritesRecording(selection_)) {
+        const auto choice = recordDialog_.Ask();
+        if (!choice || !ApplyCassetteIdText(cassette, choice->idText.toStdString(), *this))
+            return;
+        cassette.speed = choice->speed;
+    }
+    ConvertSelection(selection_, *this, cassette);
 }
 
 void Tfzelto::estartaddrExit()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cassetterecorddialog.h"
 #include "filechooser.h"
 #include "reporter.h"
 #include "selectionstate.h"
@@ -68,6 +69,7 @@ private:
     FileChooser OpenFile;
     FileChooser SaveFile;
     FileChooser SaveLogfile;
+    CassetteRecordDialog recordDialog_;
     BoardCommands* board_;
     // The field's text when its address was last stored or put back.
     QString storedAddressText_;

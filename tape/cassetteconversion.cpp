@@ -244,6 +244,12 @@ bool ApplyCassetteIdText(CassetteOptions& options, const std::string& text, Repo
     return true;
 }
 
+bool WritesRecording(const SelectionState& selection)
+{
+    return !selection.InputExtension.empty() && KindOfTag(selection.OutputExtension) == FileKind::Recording &&
+           KindOfTag(selection.InputExtension) != FileKind::Recording;
+}
+
 bool IsCassetteConversion(FileKind input, FileKind output)
 {
     const auto cassette = [](FileKind kind) { return kind == FileKind::Recording || kind == FileKind::MameCassette; };

@@ -25,6 +25,10 @@ struct CassetteOptions {
 // shown, when text is no number from 0 to 255.
 bool ApplyCassetteIdText(CassetteOptions& options, const std::string& text, Reporter& reporter);
 
+// Whether Convert would write a recording from another kind of input:
+// then it wants the record's ID and speed.
+bool WritesRecording(const SelectionState& selection);
+
 // Whether converting between the kinds goes by way of a cassette record:
 // when either side is a recording or MAME's container.
 bool IsCassetteConversion(FileKind input, FileKind output);
