@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts the window on a virtual X display, opens its Board menu and saves a
-# picture of the window as docs/zelto-window.png, installing what it needs
+# picture of the window as docs/zelto-window.png; then chooses an image and
+# a recording and presses Convert, and saves the window with the cassette
+# record dialog as docs/zelto-cassette-record.png. Installs what it needs
 # (Xvfb, x11-utils, xdotool, ImageMagick).
 # SCREEN=1024x600 sets the display's size; SCREEN_OUT=file.png also saves the
 # whole screen, to see where the window opened.
@@ -18,7 +20,11 @@ for tool in xvfb-run xwininfo xdotool "$import"; do
     command -v "$tool" >/dev/null || { echo "screenshot: $tool not found" >&2; exit 1; }
 done
 mkdir -p "$root/docs"
-export ZELTO=$zelto IMPORT=$import OUT="$root/docs/zelto-window.png" SCREEN_OUT=${SCREEN_OUT:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '\xA9\x00\x60' >"$work/prog.bin"
+export ZELTO=$zelto IMPORT=$import OUT="$root/docs/zelto-window.png" SCREEN_OUT=${SCREEN_OUT:-} WORK=$work \
+    CASSETTE_OUT="$root/docs/zelto-cassette-record.png"
 xvfb-run -a -s "-screen 0 ${SCREEN:-1280x800}x24" bash -c '
     set -euo pipefail
     QT_QPA_PLATFORM=xcb "$ZELTO" &
@@ -41,5 +47,26 @@ xvfb-run -a -s "-screen 0 ${SCREEN:-1280x800}x24" bash -c '
     read -r width height < <(xwininfo -id "$id" | awk "/Width:/ {w = \$2} /Height:/ {h = \$2} END {print w, h}")
     "$IMPORT" -window root -crop "${width}x${height}+${X}+${Y}" +repage "$OUT"
     [[ -z "$SCREEN_OUT" ]] || "$IMPORT" -window root "$SCREEN_OUT"
+
+    # File > Open and File > Save through their dialogs, typing the names.
+    xdotool key Escape
+    choose() {
+        xdotool mousemove $((X + 300)) $((Y + 250)) click 1
+        sleep 0.3
+        xdotool windowfocus --sync "$id" key "$1"
+        sleep 1
+        dialog=$(xdotool search --name "$2" | tail -1)
+        xdotool windowfocus --sync "$dialog"
+        sleep 0.3
+        xdotool type --delay 20 "$3"
+        xdotool key Return
+        sleep 1
+    }
+    choose ctrl+o "Open existing file" "$WORK/prog.bin"
+    choose ctrl+s "Save file as" "$WORK/prog.wav"
+    # Convert, the button below the start address field.
+    xdotool mousemove $((X + 84)) $((Y + 117)) click 1
+    sleep 1.5
+    "$IMPORT" -window root -crop "${width}x${height}+${X}+${Y}" +repage "$CASSETTE_OUT"
 '
-echo "Wrote $OUT"
+echo "Wrote $OUT and $CASSETTE_OUT"
