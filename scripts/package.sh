@@ -39,6 +39,9 @@ printf '\xA9\x00\x60' >"$prefix/prog.bin"
 "$prefix/usr/bin/zeltoconv" "$prefix/prog.bin" "$prefix/prog.pap" >/dev/null
 [[ "$(cat "$prefix/prog.pap")" == $';030200A90060010E\r\n;0000010001' ]] ||
     { echo "package: the packaged zeltoconv wrote a wrong tape" >&2; exit 1; }
+"$prefix/usr/bin/zeltoconv" "$prefix/prog.bin" "$prefix/prog.wav" >/dev/null
+[[ "$("$prefix/usr/bin/zeltoconv" --list "$prefix/prog.wav")" == 'ID 01, $0200-$0202, 3 bytes, speed 1, at 0.50 s, checksum good' ]] ||
+    { echo "package: the packaged zeltoconv wrote a recording it cannot read back" >&2; exit 1; }
 for program in zelto zeltolink; do
     if ldd "$prefix/usr/bin/$program" | grep 'not found'; then
         echo "package: the packaged $program misses libraries" >&2
@@ -49,7 +52,7 @@ done
 message=$("$prefix/usr/bin/zeltolink" receive --port "$prefix/ttyNone" --from 0 --to 1 "$prefix/out.bin" 2>&1 || true)
 [[ "$message" == "cannot open $prefix/ttyNone: "* ]] ||
     { echo "package: the packaged zeltolink said: $message" >&2; exit 1; }
-echo "Installed into a clean folder and converted a tape with the packaged zeltoconv"
+echo "Installed into a clean folder and converted a tape and a recording with the packaged zeltoconv"
 # Help, pressed in the packaged window started from an empty folder, finds
 # the page installed beside the program's prefix.
 "$root/tests/app/zelto_under_xvfb.sh" "$prefix/usr/bin/zelto" 1280x800 660,286 \
