@@ -49,10 +49,18 @@ std::string IdText(std::uint8_t id)
 // "$0200-$02C7, 200 bytes"
 std::string RangeText(std::uint16_t address, std::size_t count)
 {
-    std::string text = "$" + Hex4Text(address);
-    if (count > 0)
-        text += "-$" + Hex4Text(static_cast<std::int32_t>((address + count - 1) & 0xFFFF));
-    return text + ", " + std::to_string(count) + (count == 1 ? " byte" : " bytes");
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly of overlaps in a
+    // chain of + here.
+    std::string text = "$";
+    text += Hex4Text(address);
+    if (count > 0) {
+        text += "-$";
+        text += Hex4Text(static_cast<std::int32_t>((address + count - 1) & 0xFFFF));
+    }
+    text += ", ";
+    text += std::to_string(count);
+    text += count == 1 ? " byte" : " bytes";
+    return text;
 }
 
 // "ID 01, $0200-$02C7, 200 bytes"
