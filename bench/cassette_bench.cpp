@@ -9,11 +9,13 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 using namespace zelto;
 
-class Collect : public tape::CassetteSampleSink {
+class Collect : public tape::CassetteSampleSink
+{
 public:
     void Write(const float* samples, std::size_t count) override
     {
@@ -46,7 +48,8 @@ void BM_CassetteReadTenMinutes(benchmark::State& state)
         tape::CassetteReader reader(tape::CassetteDefaultSampleRate, channels);
         for (int minute = 0; minute < 10; ++minute) {
             for (std::size_t done = 0; done < mono.size(); done += Chunk)
-                reader.Feed(frames.data() + done * static_cast<std::size_t>(channels), std::min(Chunk, mono.size() - done));
+                reader.Feed(frames.data() + done * static_cast<std::size_t>(channels),
+                            std::min(Chunk, mono.size() - done));
         }
         reader.Finish();
         found = reader.TakeRecords().size();
@@ -54,12 +57,13 @@ void BM_CassetteReadTenMinutes(benchmark::State& state)
     if (found == 0)
         throw std::runtime_error("no record found");
     state.counters["records"] = static_cast<double>(found);
-    state.counters["x_real_time"] = benchmark::Counter(10.0 * static_cast<double>(mono.size()) / 44100 *
-                                                           static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(10.0 * static_cast<double>(mono.size()) / 44100 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
-class Discard : public tape::CassetteSampleSink {
+class Discard : public tape::CassetteSampleSink
+{
 public:
     void Write(const float* samples, std::size_t count) override
     {

@@ -7,12 +7,17 @@
 #include <functional>
 #include <vector>
 
-namespace zelto::test {
+namespace zelto::test
+{
 
 // Collects what the cassette writer gives into one buffer.
-class SampleBuffer : public tape::CassetteSampleSink {
+class SampleBuffer : public tape::CassetteSampleSink
+{
 public:
-    void Write(const float* samples, std::size_t count) override { samples_.insert(samples_.end(), samples, samples + count); }
+    void Write(const float* samples, std::size_t count) override
+    {
+        samples_.insert(samples_.end(), samples, samples + count);
+    }
     std::vector<float>& Samples() { return samples_; }
 
 private:

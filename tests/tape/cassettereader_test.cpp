@@ -1,6 +1,7 @@
 // The cassette reader on recordings the writer makes, changed on their way
 // as a recorder, a tape and a sound card change them.
 
+#include "boardloader.h"
 #include "cassetteaudio.h"
 #include "cassettereader.h"
 #include "cassettewriter.h"
@@ -13,7 +14,8 @@
 #include <string>
 #include <tuple>
 
-namespace {
+namespace
+{
 
 using namespace zelto;
 using tape::CassetteRecord;
@@ -34,7 +36,9 @@ void ExpectGood(const CassetteRecord& record, const std::vector<std::uint8_t>& b
     EXPECT_EQ(record.speed, speed);
 }
 
-class RoundTrip : public testing::TestWithParam<std::tuple<int, int, int>> {};
+class RoundTrip : public testing::TestWithParam<std::tuple<int, int, int>>
+{
+};
 
 // Bits 32 stand for float samples.
 TEST_P(RoundTrip, ReadsWhatWasWritten)
@@ -58,13 +62,13 @@ INSTANTIATE_TEST_SUITE_P(SpeedsRatesFormats, RoundTrip,
                                           testing::Values(8000, 11025, 22050, 44100, 48000, 96000),
                                           testing::Values(8, 16, 24, 32)));
 
-
 // What a recording goes through, each at a level where the board's loader
 // no longer reads it (or beyond what it was seen to take).
 struct Degradation {
     const char* name;
     int rate;  // of the result
     int channels;
+    bool boardFails;  // the model of the board's loader does not read it (mono only)
     std::vector<float> (*make)(const std::vector<std::uint8_t>& bytes, int speed);
 };
 
@@ -81,63 +85,74 @@ std::vector<float> AtSpeed(const std::vector<std::uint8_t>& bytes, int speed, do
 }
 
 const Degradation Degradations[] = {
-    {"Slow", 44100, 1, [](const auto& b, int s) { return AtSpeed(b, s, 0.85); }},
-    {"Fast", 44100, 1, [](const auto& b, int s) { return AtSpeed(b, s, 1.15); }},
-    {"Drift", 44100, 1,
+    {"Slow", 44100, 1, true, [](const auto& b, int s) { return AtSpeed(b, s, 0.85); }},
+    {"Fast", 44100, 1, true, [](const auto& b, int s) { return AtSpeed(b, s, 1.15); }},
+    {"Drift", 44100, 1, false,
      [](const auto& b, int s) {
          const std::vector<float> samples = At(b, s, 96000);
          const double seconds = static_cast<double>(samples.size()) / 96000;
-         return test::PlayAtSpeed(samples, 44100, [seconds](double t) { return 96000.0 / 44100 * (0.86 + 0.28 * t / seconds); });
+         return test::PlayAtSpeed(samples, 44100,
+                                  [seconds](double t) { return 96000.0 / 44100 * (0.86 + 0.28 * t / seconds); });
      }},
-    {"Flutter", 44100, 1,
+    {"Flutter", 44100, 1, false,
      [](const auto& b, int s) {
-         return test::PlayAtSpeed(At(b, s, 96000), 44100,
-                                  [](double t) { return 96000.0 / 44100 * (1 + 0.12 * std::sin(2 * 3.14159265 * 8 * t)); });
+         return test::PlayAtSpeed(At(b, s, 96000), 44100, [](double t) {
+             return 96000.0 / 44100 * (1 + 0.12 * std::sin(2 * 3.14159265 * 8 * t));
+         });
      }},
-    {"DcOffsetBeyondTheWave", 44100, 1, [](const auto& b, int s) { return test::Amplify(At(b, s, 44100), 0.4, 0.5); }},
-    {"RoundedWithDcOffset", 44100, 1,
+    {"DcOffsetBeyondTheWave", 44100, 1, true,
+     [](const auto& b, int s) { return test::Amplify(At(b, s, 44100), 0.4, 0.5); }},
+    {"RoundedWithDcOffset", 44100, 1, true,
      [](const auto& b, int s) { return test::Amplify(test::Round(At(b, s, 44100), 44100, 4000), 0.5, 0.25); }},
-    {"Noise", 44100, 1, [](const auto& b, int s) { return test::AddNoise(test::Amplify(At(b, s, 44100), 0.66, 0), 0.25, 7); }},
-    {"RoundedAndNoise", 44100, 1,
+    {"Noise", 44100, 1, true,
+     [](const auto& b, int s) { return test::AddNoise(test::Amplify(At(b, s, 44100), 0.66, 0), 0.25, 7); }},
+    {"RoundedAndNoise", 44100, 1, false,
      [](const auto& b, int s) {
          return test::AddNoise(test::Amplify(test::Round(At(b, s, 44100), 44100, 5000), 0.66, 0), 0.12, 8);
      }},
-    {"Minus40dB", 44100, 1, [](const auto& b, int s) { return test::Quantize(test::Amplify(At(b, s, 44100), 0.0133, 0), 16); }},
-    {"Clipped", 44100, 1,
+    {"Minus40dB", 44100, 1, false,
+     [](const auto& b, int s) { return test::Quantize(test::Amplify(At(b, s, 44100), 0.0133, 0), 16); }},
+    {"Clipped", 44100, 1, false,
      [](const auto& b, int s) { return test::Amplify(test::Round(At(b, s, 44100), 44100, 3000), 20, 0); }},
-    {"EightKilohertz", 8000, 1, [](const auto& b, int s) { return At(b, s, 8000); }},
-    {"RightChannel", 44100, 2,
+    {"EightKilohertz", 8000, 1, true, [](const auto& b, int s) { return At(b, s, 8000); }},
+    {"RightChannel", 44100, 2, false,
      [](const auto& b, int s) {
          const std::vector<float> signal = At(b, s, 44100);
          return test::Interleave(test::AddNoise(std::vector<float>(signal.size()), 0.01, 9), signal);
      }},
-    {"Everything", 48000, 2,
+    {"Everything", 48000, 2, false,
      [](const auto& b, int s) {
-         const std::vector<float> signal = test::PlayAtSpeed(
-             At(b, s, 96000), 48000, [](double t) { return 2.0 * 1.1 * (1 + 0.05 * std::sin(2 * 3.14159265 * 3 * t)); });
-         const std::vector<float> worn = test::Quantize(
-             test::AddNoise(test::Amplify(test::Round(signal, 48000, 5000), 0.2, -0.1), 0.03, 10), 16);
+         const std::vector<float> signal = test::PlayAtSpeed(At(b, s, 96000), 48000, [](double t) {
+             return 2.0 * 1.1 * (1 + 0.05 * std::sin(2 * 3.14159265 * 3 * t));
+         });
+         const std::vector<float> worn =
+             test::Quantize(test::AddNoise(test::Amplify(test::Round(signal, 48000, 5000), 0.2, -0.1), 0.03, 10), 16);
          return test::Interleave(worn, std::vector<float>(worn.size()));
      }},
 };
 
-class Degraded : public testing::TestWithParam<std::tuple<Degradation, int>> {};
+class Degraded : public testing::TestWithParam<std::tuple<Degradation, int>>
+{
+};
 
 TEST_P(Degraded, StillReads)
 {
     const auto& [degradation, speed] = GetParam();
-    const std::vector<CassetteRecord> records =
-        test::ReadRecording(degradation.make(Sample, speed), degradation.rate, degradation.channels);
+    const std::vector<float> samples = degradation.make(Sample, speed);
+    if (degradation.boardFails) {
+        EXPECT_FALSE(test::LoadOnBoard(samples, degradation.rate).success) << "the board's loader reads it as well";
+    }
+    const std::vector<CassetteRecord> records = test::ReadRecording(samples, degradation.rate, degradation.channels);
     ASSERT_EQ(records.size(), 1u);
     ExpectGood(records[0], Sample, 0x0200, 0x01, speed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Degradations, Degraded, testing::Combine(testing::ValuesIn(Degradations), testing::Values(1, 2, 3)),
+INSTANTIATE_TEST_SUITE_P(Degradations, Degraded,
+                         testing::Combine(testing::ValuesIn(Degradations), testing::Values(1, 2, 3)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "AtSpeed" +
                                     std::to_string(std::get<1>(info.param));
                          });
-
 
 // The record's characters: 100 sync, '*' at 100, the ID at 101, the address
 // at 103, the data from 107 (two characters a byte), '/' after it, the
@@ -145,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Degradations, Degraded, testing::Combine(testing::Value
 constexpr std::size_t StartMarkAt = 100;
 constexpr std::size_t DataAt = 107;
 const std::size_t EndMarkAt = DataAt + 2 * Sample.size();
-const std::vector<std::uint8_t> SampleCharacters = tape::CassetteRecordCharacters(Sample.data(), Sample.size(), 0x0200, 0x01);
+const std::vector<std::uint8_t> SampleCharacters =
+    tape::CassetteRecordCharacters(Sample.data(), Sample.size(), 0x0200, 0x01);
 
 double StartOf(std::size_t character)
 {
@@ -195,8 +211,8 @@ std::vector<float> CutAt(std::size_t character, double silence)
 
 const Fault Faults[] = {
     {"NonHexDataCharacter", [] { return Flipped(DataAt + 10, 0x40); },
-     "Record 01 at $0200 has a character that is not a hex digit at # s ($77).", nullptr, [] { return StartOf(DataAt + 10); },
-     20, true},
+     "Record 01 at $0200 has a character that is not a hex digit at # s ($77).", nullptr,
+     [] { return StartOf(DataAt + 10); }, 20, true},
     {"HexDataCharacter", [] { return Flipped(DataAt + 10, 0x01); },
      "Record 01 at $0200 fails its checksum at # s: the recording says $0968, the data sums to $0958.", nullptr,
      [] { return StartOf(EndMarkAt + 1); }, 20, true},
@@ -204,8 +220,8 @@ const Fault Faults[] = {
      "Record 01 at $0200 fails its checksum at # s: the recording says $0978, the data sums to $0968.", nullptr,
      [] { return StartOf(EndMarkAt + 1); }, 20, true},
     {"EndMark", [] { return Flipped(EndMarkAt, 0x02); },
-     "Record 01 at $0200 has a character that is not a hex digit at # s ($2D).", nullptr, [] { return StartOf(EndMarkAt); },
-     23, false},
+     "Record 01 at $0200 has a character that is not a hex digit at # s ($2D).", nullptr,
+     [] { return StartOf(EndMarkAt); }, 23, false},
     {"StartMark", [] { return Flipped(StartMarkAt, 0x01); }, nullptr,
      "Record 01 at $0200 begins with a damaged start mark at # s ($2B for '*'): the board's loader does not find it.",
      [] { return StartOf(StartMarkAt); }, 20, true},
@@ -225,7 +241,9 @@ const Fault Faults[] = {
      [] { return StartOf(DataAt - 2); }, 0, false},
 };
 
-class Faulty : public testing::TestWithParam<Fault> {};
+class Faulty : public testing::TestWithParam<Fault>
+{
+};
 
 TEST_P(Faulty, SaysWhatAndWhere)
 {
@@ -238,7 +256,9 @@ TEST_P(Faulty, SaysWhatAndWhere)
     EXPECT_EQ(record.complete, fault.complete);
     const auto expectMessage = [&fault](const std::string& message, const char* expected) {
         EXPECT_NEAR(TimeIn(message), fault.at(), 0.015) << message;
-        EXPECT_EQ(std::regex_replace(message, std::regex("[0-9]+\\.[0-9]+ s"), "# s", std::regex_constants::format_first_only), expected);
+        EXPECT_EQ(std::regex_replace(message, std::regex("[0-9]+\\.[0-9]+ s"), "# s",
+                                     std::regex_constants::format_first_only),
+                  expected);
     };
     if (fault.problem) {
         ASSERT_TRUE(record.problem);
@@ -256,7 +276,8 @@ TEST_P(Faulty, SaysWhatAndWhere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Faulty, testing::ValuesIn(Faults), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, Faulty, testing::ValuesIn(Faults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // What the board's loader takes in its stride, or not, and the reader too.
 TEST(CassetteReader, ReadsWhatTheBoardForgives)
@@ -265,14 +286,25 @@ TEST(CassetteReader, ReadsWhatTheBoardForgives)
         const char* name;
         std::vector<std::uint8_t> characters;
     } cases[] = {
-        {"bit 7 of a data character", [] { auto c = SampleCharacters; c[DataAt + 3] ^= 0x80; return c; }()},
-        {"a damaged sync character", [] { auto c = SampleCharacters; c[50] ^= 0x04; return c; }()},
+        {"bit 7 of a data character",
+         [] {
+             auto c = SampleCharacters;
+             c[DataAt + 3] ^= 0x80;
+             return c;
+         }()},
+        {"a damaged sync character",
+         [] {
+             auto c = SampleCharacters;
+             c[50] ^= 0x04;
+             return c;
+         }()},
         {"five sync characters, fewer than the board needs",
          std::vector<std::uint8_t>(SampleCharacters.begin() + 95, SampleCharacters.end())},
         {"no EOT", std::vector<std::uint8_t>(SampleCharacters.begin(), SampleCharacters.end() - 2)},
     };
     for (const auto& c : cases) {
-        const std::vector<CassetteRecord> records = test::ReadRecording(test::WriteCharacters(c.characters, 1, 44100), 44100);
+        const std::vector<CassetteRecord> records =
+            test::ReadRecording(test::WriteCharacters(c.characters, 1, 44100), 44100);
         ASSERT_EQ(records.size(), 1u) << c.name;
         ExpectGood(records[0], Sample, 0x0200, 0x01, 1);
         EXPECT_TRUE(records[0].warnings.empty()) << c.name;
@@ -286,11 +318,8 @@ TEST(CassetteReader, FindsEveryRecordOfARecording)
         std::uint16_t address;
         tape::CassetteWriteOptions options;
     } written[] = {
-        {{0xA9, 0x01}, 0x0200, {0x01, 1, 44100}},
-        {Sample, 0x1000, {0x02, 3, 44100}},
-        {{}, 0x0300, {0x7F, 1, 44100}},
-        {{0xEA}, 0x17F0, {0x80, 2, 44100}},
-        {Sample, 0xFFEC, {0xFE, 2, 44100}},
+        {{0xA9, 0x01}, 0x0200, {0x01, 1, 44100}}, {Sample, 0x1000, {0x02, 3, 44100}}, {{}, 0x0300, {0x7F, 1, 44100}},
+        {{0xEA}, 0x17F0, {0x80, 2, 44100}},       {Sample, 0xFFEC, {0xFE, 2, 44100}},
     };
     std::vector<std::vector<float>> parts;
     std::vector<double> starts;
@@ -330,7 +359,8 @@ TEST(CassetteReader, FindsNothingInNoiseOrSilence)
 {
     const std::vector<float> noise = test::AddNoise(std::vector<float>(60 * 44100), 0.3, 11);
     EXPECT_TRUE(test::ReadRecording(noise, 44100).empty());
-    const std::vector<float> hum = test::Amplify(test::Round(test::AddNoise(std::vector<float>(60 * 44100), 0.5, 12), 44100, 3000), 1, 0.1);
+    const std::vector<float> hum =
+        test::Amplify(test::Round(test::AddNoise(std::vector<float>(60 * 44100), 0.5, 12), 44100, 3000), 1, 0.1);
     EXPECT_TRUE(test::ReadRecording(hum, 44100).empty());
 }
 

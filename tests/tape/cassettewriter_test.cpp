@@ -35,8 +35,10 @@ TEST_P(BoardLoadsWriter, WithMargin)
     EXPECT_EQ(load.address, 0x0200);
     EXPECT_EQ(load.bytes, bytes);
     // The loader's timer counts in 64 us steps; a bit needs a few of them to
-    // stay clear of the other reading when the tape's speed wanders.
-    EXPECT_GE(load.smallestMargin, 8);
+    // stay clear of the other reading when the tape's speed wanders. The
+    // dump's own recording measures 34 on the board.
+    const int leastMargin[] = {34, 14, 8};
+    EXPECT_GE(load.smallestMargin, leastMargin[speed - 1]);
     EXPECT_GT(load.shortestHighSeconds, 0.5e-3);
 }
 
