@@ -2,8 +2,7 @@
 
 #include "filemessages.h"
 #include "nativefile.h"
-
-#include <sndfile.h>
+#include "sndfilelibrary.h"
 
 #include <cstdint>
 
@@ -95,7 +94,7 @@ std::string AudioWriteFailure(const std::string& path, const char* reason)
 AudioFileInput::~AudioFileInput()
 {
     if (sound_ != nullptr)
-        sf_close(Sound(sound_));
+        sndfile_->close(Sound(sound_));
     if (access_.file != nullptr)
         std::fclose(access_.file);
 }
@@ -109,10 +108,16 @@ bool AudioFileInput::Open(const std::string& path, std::string& failure)
         failure = OpenFailure(path);
         return false;
     }
+    std::string missing;
+    sndfile_ = LoadSndfileLibrary(missing);
+    if (sndfile_ == nullptr) {
+        failure = ReadFailure(path, missing.c_str());
+        return false;
+    }
     SF_INFO info{};
-    SNDFILE* sound = sf_open_virtual(&FileCalls, SFM_READ, &info, &access_);
+    SNDFILE* sound = sndfile_->open_virtual(&FileCalls, SFM_READ, &info, &access_);
     if (sound == nullptr) {
-        failure = ReadFailure(path, sf_strerror(nullptr));
+        failure = ReadFailure(path, sndfile_->strerror(nullptr));
         return false;
     }
     sound_ = sound;
@@ -125,11 +130,13 @@ bool AudioFileInput::Read(std::vector<float>& chunk, std::string& failure)
 {
     const auto channels = static_cast<std::size_t>(channels_);
     chunk.resize(AudioChunkFrames * channels);
-    const sf_count_t frames = sf_readf_float(Sound(sound_), chunk.data(), static_cast<sf_count_t>(AudioChunkFrames));
+    const sf_count_t frames =
+        sndfile_->readf_float(Sound(sound_), chunk.data(), static_cast<sf_count_t>(AudioChunkFrames));
     chunk.resize(static_cast<std::size_t>(frames > 0 ? frames : 0) * channels);
     // A short read is the end, or an error that libsndfile remembers.
-    if (sf_error(Sound(sound_)) != SF_ERR_NO_ERROR || std::ferror(access_.file)) {
-        failure = ReadFailure(path_, std::ferror(access_.file) ? "the system refused a read" : sf_strerror(Sound(sound_)));
+    if (sndfile_->error(Sound(sound_)) != SF_ERR_NO_ERROR || std::ferror(access_.file)) {
+        failure = ReadFailure(path_, std::ferror(access_.file) ? "the system refused a read"
+                                                               : sndfile_->strerror(Sound(sound_)));
         return false;
     }
     return true;
@@ -147,7 +154,7 @@ int AudioFileFormatOf(const std::string& tag)
 AudioFileOutput::~AudioFileOutput()
 {
     if (sound_ != nullptr)
-        sf_close(Sound(sound_));
+        sndfile_->close(Sound(sound_));
 }
 
 void AudioFileOutput::Fail(std::string failure)
@@ -160,18 +167,24 @@ bool AudioFileOutput::Start(std::FILE* file, const std::string& path, int format
 {
     access_.file = file;
     path_ = path;
+    std::string missing;
+    sndfile_ = LoadSndfileLibrary(missing);
+    if (sndfile_ == nullptr) {
+        failure = AudioWriteFailure(path, missing.c_str());
+        return false;
+    }
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 1;
     info.format = format;
-    SNDFILE* sound = sf_open_virtual(&FileCalls, SFM_WRITE, &info, &access_);
+    SNDFILE* sound = sndfile_->open_virtual(&FileCalls, SFM_WRITE, &info, &access_);
     if (sound == nullptr) {
-        failure = access_.writeFailed ? WriteFailure(path) : AudioWriteFailure(path, sf_strerror(nullptr));
+        failure = access_.writeFailed ? WriteFailure(path) : AudioWriteFailure(path, sndfile_->strerror(nullptr));
         return false;
     }
     sound_ = sound;
     // A full-scale sample must not wrap round to the opposite level.
-    sf_command(sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sndfile_->command(sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     return true;
 }
 
@@ -179,16 +192,17 @@ void AudioFileOutput::Write(const float* samples, std::size_t count)
 {
     if (!failure_.empty() || access_.writeFailed)
         return;
-    if (sf_write_float(Sound(sound_), samples, static_cast<sf_count_t>(count)) != static_cast<sf_count_t>(count))
-        Fail(AudioWriteFailure(path_, sf_strerror(Sound(sound_))));
+    if (sndfile_->write_float(Sound(sound_), samples, static_cast<sf_count_t>(count)) !=
+        static_cast<sf_count_t>(count))
+        Fail(AudioWriteFailure(path_, sndfile_->strerror(Sound(sound_))));
 }
 
 bool AudioFileOutput::Finish(std::string& failure)
 {
-    const int closed = sf_close(Sound(sound_));
+    const int closed = sndfile_->close(Sound(sound_));
     sound_ = nullptr;
     if (closed != SF_ERR_NO_ERROR)
-        Fail(AudioWriteFailure(path_, sf_error_number(closed)));
+        Fail(AudioWriteFailure(path_, sndfile_->error_number(closed)));
     if (std::fflush(access_.file) != 0 || std::ferror(access_.file))
         access_.writeFailed = true;
     // What the system refused explains whatever libsndfile made of it.

@@ -11,6 +11,8 @@
 // recording of any length takes the same memory.
 namespace zelto::tape {
 
+struct SndfileLibrary;
+
 namespace detail {
 
 // The file that libsndfile reads or writes through us.
@@ -46,6 +48,7 @@ public:
     bool Read(std::vector<float>& chunk, std::string& failure);
 
 private:
+    const SndfileLibrary* sndfile_ = nullptr;
     void* sound_ = nullptr;
     detail::AudioFileAccess access_;
     std::string path_;
@@ -81,6 +84,7 @@ public:
 private:
     void Fail(std::string failure);
 
+    const SndfileLibrary* sndfile_ = nullptr;
     void* sound_ = nullptr;
     detail::AudioFileAccess access_;
     std::string path_;
