@@ -9,6 +9,7 @@
 #include "savelog.h"
 #include "selectioncommands.h"
 #include "startaddress.h"
+#include "terminalwindow.h"
 #include "version.h"
 #include "windowplacement.h"
 
@@ -153,6 +154,7 @@ void Tfzelto::ConnectCommands()
     connect(ui->Savelog1, &QAction::triggered, this, command(&Tfzelto::Savelog1Click));
     connect(ui->SendToBoard1, &QAction::triggered, this, command(&Tfzelto::SendToBoard1Click));
     connect(ui->ReceiveFromBoard1, &QAction::triggered, this, command(&Tfzelto::ReceiveFromBoard1Click));
+    connect(ui->Terminal1, &QAction::triggered, this, command(&Tfzelto::Terminal1Click));
     connect(ui->Exit1, &QAction::triggered, this, command(&Tfzelto::Exit1Click));
     connect(ui->HelpTopics1, &QAction::triggered, this, command(&Tfzelto::HelpTopics1Click));
     connect(ui->About1, &QAction::triggered, this, command(&Tfzelto::About1Click));
@@ -251,6 +253,11 @@ void Tfzelto::SendToBoard1Click()
 void Tfzelto::ReceiveFromBoard1Click()
 {
     board_->ReceiveFromBoard(selection_);
+}
+
+void Tfzelto::Terminal1Click()
+{
+    OpenBoardTerminal(*this);
 }
 
 void Tfzelto::Savelog1Click()

@@ -59,6 +59,7 @@ private:
     void estartaddrExit();
     void SendToBoard1Click();
     void ReceiveFromBoard1Click();
+    void Terminal1Click();
     void Savelog1Click();
     void Exit1Click();
     void HelpTopics1Click();

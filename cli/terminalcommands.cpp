@@ -1,12 +1,11 @@
 #include "terminalcommands.h"
 
+#include "boardaddress.h"
 #include "boardsession.h"
 #include "capturefile.h"
-#include "converttexttoint.h"
 #include "escapekeys.h"
 #include "filemessages.h"
 #include "hostterminal.h"
-#include "keptmessage.h"
 #include "linktiming.h"
 #include "porttransfer.h"
 #include "papertapeformat.h"
@@ -218,17 +217,16 @@ private:
         request.file = *path;
         if (TypeTagOf(*path) != PaperTape) {
             const std::optional<std::string> text =
-                Ask("Load address [$" + Hex4Text(static_cast<std::uint16_t>(link::DefaultLoadAddr)) + "]: ");
+                Ask("Load address [" + Hex4Text(static_cast<std::uint16_t>(link::DefaultLoadAddr)) + "]: ");
             if (!text)
                 return;
             if (!text->empty()) {
-                link::KeptMessage refusal;
-                bool error = false;
-                ConvertTextToInt(*text, request.startAddr, 0xFFFF, error, refusal);
-                if (error) {
-                    screen_.Note(refusal.message.value_or("Not an address: " + *text));
+                const std::optional<std::uint16_t> address = link::ParseBoardAddress(*text);
+                if (!address) {
+                    screen_.Note("Please type " + std::string(link::BoardAddressForm));
                     return;
                 }
+                request.startAddr = *address;
             }
         }
         NotedSend observer(screen_, host_, keptKeys_);

@@ -327,8 +327,8 @@ TEST_F(ZeltotermTest, EscapeCommands)
     term.Type("\x1ds");
     ASSERT_TRUE(term.WaitFor("Program file to send: ")) << term.shown;
     term.Type(image + "\r");
-    ASSERT_TRUE(term.WaitFor("Load address [$0200]: ")) << term.shown;
-    term.Type("$0400\r");
+    ASSERT_TRUE(term.WaitFor("Load address [0200]: ")) << term.shown;
+    term.Type("0400\r");
     ASSERT_TRUE(term.WaitFor("Loaded $0400-$043F into the board", 30s)) << term.shown;
 
     // c stops the capture; what comes after is not in it.
