@@ -64,6 +64,9 @@ public:
     Micros ClearAt() const;
     // The last byte from the board, or the last key sent.
     Micros LastActivity() const { return lastActivity_; }
+    // The board's last output since the last key ended with the monitor's
+    // cell display: it waits for a key.
+    bool AtMonitorCell() const { return printing_ && inMonitor_; }
 
 private:
     LinkTiming timing_;

@@ -104,7 +104,9 @@ std::optional<std::string> TerminalSession::TypeWhole(const std::string& text)
     heardSinceMissed_ = true;
     typer_.Type(text);
     for (;;) {
-        RunUntil(line_.Now() + TypeSlice);
+        const Micros now = line_.Now();
+        RunUntil(typer_.HasQueued() || typer_.AwaitingEcho() ? now + TypeSlice
+                                                             : std::clamp(SettledAt(), now, now + TypeSlice));
         if (wrongEcho_) {
             typer_.Clear();
             return "the echo of line " + std::to_string(wrongEcho_->line) + ", column " +
@@ -121,10 +123,16 @@ std::optional<std::string> TerminalSession::TypeWhole(const std::string& text)
     }
 }
 
+Micros TerminalSession::SettledAt() const
+{
+    // At the monitor's cell the board waits for a key; any other output may
+    // go on until the line has stayed quiet.
+    return typer_.AtMonitorCell() ? typer_.ClearAt() : std::max(typer_.ClearAt(), typer_.LastActivity() + timing_.quiet);
+}
+
 bool TerminalSession::Settled()
 {
-    return !typer_.HasQueued() && !typer_.AwaitingEcho() &&
-           line_.Now() >= std::max(typer_.ClearAt(), typer_.LastActivity() + timing_.quiet);
+    return !typer_.HasQueued() && !typer_.AwaitingEcho() && line_.Now() >= SettledAt();
 }
 
 void TerminalSession::Wake()

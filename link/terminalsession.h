@@ -35,8 +35,8 @@ public:
     // echo. Throws LinkFailure when the line is gone.
     std::optional<std::string> TypeWhole(const std::string& text);
 
-    // Nothing is left to type, no echo is awaited, and the board has been
-    // quiet for a while.
+    // Nothing is left to type, no echo is awaited, and the board waits at
+    // the monitor's cell or has been quiet for a while.
     bool Settled();
 
     // DEL until the board shows its prompt, shown as it comes. Throws
@@ -49,6 +49,8 @@ public:
 
 private:
     class ShownLine;
+    // When the board will have gone quiet, unless it sends meanwhile.
+    Micros SettledAt() const;
     void Receive(std::uint8_t byte);
     void Show(std::uint8_t byte);
 
