@@ -177,7 +177,7 @@ void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
     QCOMPARE(itemsOf("File1"), QStringList({"Open1=Open", "Save1=Save", "Savelog1=Save log", "Exit1=Exit"}));
     QCOMPARE(itemsOf("Help"), QStringList({"HelpTopics1=Help Topics", "About1=About"}));
     QCOMPARE(itemsOf("Board1"), QStringList({"SendToBoard1=Send to board...",
-                                             "ReceiveFromBoard1=Receive from board..."}));
+                                             "ReceiveFromBoard1=Receive from board...", "Terminal1=Terminal..."}));
     QCOMPARE(Command(*window_, "Open1")->shortcut(), QKeySequence(QKeySequence::Open));
     QCOMPARE(Command(*window_, "Save1")->shortcut(), QKeySequence(QKeySequence::Save));
     QCOMPARE(Command(*window_, "Exit1")->shortcut(), QKeySequence(QKeySequence::Quit));
