@@ -1,7 +1,7 @@
 #include "boardsession.h"
 
+#include "imagefiles.h"
 #include "papertapeformat.h"
-#include "keptmessage.h"
 #include "linktiming.h"
 #include "lowlatency.h"
 #include "memoryreader.h"
@@ -317,9 +317,9 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
             bytes = reader.Read(from, count);
             reader.Restore();
         }
-        KeptMessage engine;
-        if (!WriteImage(bytes, from, request.output, engine))
-            throw LinkFailure(engine.message.value_or("Error writing to file " + request.output));
+        std::string failure;
+        if (!WriteImageFile(bytes, from, request.output, failure))
+            throw LinkFailure(failure);
         observer.Log("Wrote " + RangeText(from, count) + " to " + request.output);
     });
 }

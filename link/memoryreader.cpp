@@ -1,7 +1,6 @@
 #include "memoryreader.h"
 
 #include "papertapeformat.h"
-#include "keptmessage.h"
 #include "retries.h"
 #include "tapeimage.h"
 
@@ -67,7 +66,7 @@ std::vector<std::uint8_t> MemoryReader::DumpPart(std::uint16_t from, std::size_t
 {
     SetEndAddress(static_cast<std::uint16_t>(from + bytes));
     for (int attempt = 1;; ++attempt) {
-        KeptMessage reader;
+        std::string failure;
         std::size_t started = 0;
         observer_.Progress(static_cast<int>(done), static_cast<int>(total));
         const std::string dump = session_.Dump(from, [&] {
@@ -75,10 +74,10 @@ std::vector<std::uint8_t> MemoryReader::DumpPart(std::uint16_t from, std::size_t
             if (started++ > 0)
                 observer_.Progress(static_cast<int>(done + std::min(started - 1, records)), static_cast<int>(total));
         });
-        const std::optional<std::vector<std::uint8_t>> image = ReadDump(dump, from, "the dump", reader);
+        const std::optional<std::vector<std::uint8_t>> image = ReadDump(dump, from, "the dump", failure);
         if (image && image->size() >= bytes)
             return std::vector<std::uint8_t>(image->begin(), image->begin() + static_cast<std::ptrdiff_t>(bytes));
-        const std::string why = reader.message.value_or("too few bytes");
+        const std::string why = failure.empty() ? "too few bytes" : failure;
         const std::string part = RangeText(from, bytes);
         if (attempt == Tries)
             throw LinkFailure("the board's dump of " + part + " failed its check " + TriesWord() + " times: " + why);

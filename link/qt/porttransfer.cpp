@@ -1,7 +1,6 @@
 #include "porttransfer.h"
 
 #include "boardsession.h"
-#include "keptmessage.h"
 #include "monitormemory.h"
 #include "serialportline.h"
 
@@ -11,10 +10,10 @@ PreparedSend PrepareSend(const SendRequest& request, LinkObserver& observer)
 {
     if (std::optional<std::string> problem = RequestProblem(request))
         return {std::nullopt, LinkOutcome::Failed(*problem)};
-    KeptMessage engine;
-    std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, engine);
+    std::string failure;
+    std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, failure);
     if (!tape)
-        return {std::nullopt, LinkOutcome::Failed(engine.message.value_or("cannot read " + request.file))};
+        return {std::nullopt, LinkOutcome::Failed(failure)};
     if (std::optional<std::string> problem = MonitorMemoryProblem(request, *tape))
         return {std::nullopt, LinkOutcome::Failed(*problem)};
     observer.Log("Prepared " + RecordsText(tape->records.size()) + " for " + RangeText(tape->start, tape->bytes.size()) +

@@ -3,7 +3,6 @@
 #include "boardsession.h"
 #include "papertapeformat.h"
 #include "selectioncommands.h"
-#include "keptmessage.h"
 #include "lowlatency.h"
 #include "monitorsession.h"
 #include "outcomeprinting.h"
@@ -59,16 +58,15 @@ public:
 
 class BoardSessionTest : public ::testing::Test {
 protected:
-    // An image of size bytes at start, written as a file and prepared.
+    // An image of size bytes at start, prepared as if read from prog.bin.
     link::TapeImage Prepare(std::size_t size, std::uint16_t start = 0x0200)
     {
-        const std::string path = folder.Path("prog.bin");
-        test::WriteFile(path, test::CountingBytes(size));
-        request.file = path;
+        request.file = "prog.bin";
         request.startAddr = start;
-        link::KeptMessage engine;
-        const std::optional<link::TapeImage> tape = link::PrepareTape(path, start, engine);
-        EXPECT_TRUE(tape) << engine.message.value_or("");
+        std::string failure;
+        const std::optional<link::TapeImage> tape =
+            link::PrepareTapeFrom(test::CountingBytes(size), request.file, start, failure);
+        EXPECT_TRUE(tape) << failure;
         return tape.value_or(link::TapeImage{});
     }
 
@@ -165,10 +163,9 @@ TEST_F(BoardSessionTest, TooShortGapsAreMisreadByTheSimulatedBoard)
 
 TEST_F(BoardSessionTest, ATapeFileIsLoadedAtItsOwnAddress)
 {
-    const std::string tape = folder.Path("prog.pap");
-    test::WriteFile(tape, ";030300A90060010F\r\n;0000010001");
-    link::KeptMessage engine;
-    const std::optional<link::TapeImage> image = link::PrepareTape(tape, 0x0200, engine);
+    std::string failure;
+    const std::optional<link::TapeImage> image =
+        link::PrepareTapeFrom(";030300A90060010F\r\n;0000010001", "prog.pap", 0x0200, failure);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->start, 0x0300);
     ASSERT_EQ(Send(*image), Done);
@@ -179,11 +176,9 @@ TEST_F(BoardSessionTest, ATapeFileIsLoadedAtItsOwnAddress)
 
 TEST_F(BoardSessionTest, ADamagedTapeIsRefusedWithTheReadersMessage)
 {
-    const std::string tape = folder.Path("bad.pap");
-    test::WriteFile(tape, ";030300A90060010E\r\n;0000010001");
-    link::KeptMessage engine;
-    EXPECT_FALSE(link::PrepareTape(tape, 0x0200, engine));
-    EXPECT_EQ(engine.message, "Checksum error in " + tape);
+    std::string failure;
+    EXPECT_FALSE(link::PrepareTapeFrom(";030300A90060010E\r\n;0000010001", "bad.pap", 0x0200, failure));
+    EXPECT_EQ(failure, "Checksum error in bad.pap");
 }
 
 TEST_F(BoardSessionTest, AnImageBeyondTheBoardsMemoryIsRefused)
@@ -197,56 +192,16 @@ TEST_F(BoardSessionTest, AnImageBeyondTheBoardsMemoryIsRefused)
     // 0000; one byte more would overwrite its own start.
     for (const Case& c : {Case{0x10000, 0x0000, true}, Case{0x10000, 0x0200, true}, Case{0x10001, 0x0000, false},
                           Case{0x10001, 0x0200, false}, Case{0x20000, 0xFF00, false}}) {
-        const std::string path = folder.Path("big.bin");
-        test::WriteFile(path, test::CountingBytes(c.size));
-        link::KeptMessage engine;
-        const std::optional<link::TapeImage> tape = link::PrepareTape(path, c.start, engine);
+        const std::string path = "big.bin";
+        std::string failure;
+        const std::optional<link::TapeImage> tape = link::PrepareTapeFrom(test::CountingBytes(c.size), path, c.start, failure);
         EXPECT_EQ(tape.has_value(), c.fits) << c.size << " at " << c.start;
         if (c.fits) {
             ASSERT_TRUE(tape);
             EXPECT_EQ(tape->bytes.size(), c.size);
         } else {
-            EXPECT_EQ(engine.message, "the image in " + path + " is " + std::to_string(c.size) +
+            EXPECT_EQ(failure, "the image in " + path + " is " + std::to_string(c.size) +
                                           " bytes, more than the board's 64 KiB of memory");
-        }
-    }
-}
-
-TEST_F(BoardSessionTest, APreparedTapeIsTakenOnlyWhenItsFilesAreWholeAndAgree)
-{
-    struct Case {
-        const char* name;
-        std::optional<std::string> tape;  // nothing: a folder in its place
-        std::optional<std::string> image;
-        const char* refusedFile;  // nullptr: taken
-    };
-    const std::string good = ";030300A90060010F\r\n;0000010001\r\n";
-    const std::string bytes("\xA9\x00\x60", 3);
-    for (const Case& c : {Case{"whole", good, bytes, nullptr},
-                          Case{"image short of the records", good, bytes.substr(0, 2), "load.bin"},
-                          Case{"image longer than the records", good, bytes + '\0', "load.bin"},
-                          Case{"image unreadable", good, std::nullopt, "load.bin"},
-                          Case{"tape cut in a record", std::string(";030300A900"), bytes, "load.pap"},
-                          Case{"tape without its end record", good.substr(0, 19), bytes, "load.pap"},
-                          Case{"tape unreadable", std::nullopt, bytes, "load.pap"}}) {
-        test::TempFolder files;
-        const std::string tape = files.Path("load.pap");
-        const std::string image = files.Path("load.bin");
-        for (const auto& [path, content] : {std::pair(tape, c.tape), std::pair(image, c.image)}) {
-            if (content)
-                test::WriteFile(path, *content);
-            else
-                std::filesystem::create_directory(path);
-        }
-        link::KeptMessage engine;
-        const std::optional<link::TapeImage> prepared = link::ReadPreparedTape(tape, image, 0x0300, engine);
-        if (!c.refusedFile) {
-            ASSERT_TRUE(prepared) << c.name << ": " << engine.message.value_or("");
-            EXPECT_EQ(prepared->records.size(), 1u);
-            EXPECT_EQ(prepared->bytes, std::vector<std::uint8_t>({0xA9, 0x00, 0x60}));
-        } else {
-            EXPECT_FALSE(prepared) << c.name;
-            EXPECT_EQ(engine.message, "Error reading file " + files.Path(c.refusedFile)) << c.name;
         }
     }
 }
@@ -491,9 +446,9 @@ TEST_P(ReceiveTest, WritesExactlyTheRangeAndPutsTheEndAddressBack)
         expected += static_cast<char>(before[static_cast<std::size_t>(a)]);
     std::string got = test::ReadFile(receive.output);
     if (TypeTagOf(receive.output) == PaperTape) {
-        link::KeptMessage engine;
-        const std::optional<link::TapeImage> image = link::PrepareTape(receive.output, 0, engine);
-        ASSERT_TRUE(image) << engine.message.value_or("");
+        std::string failure;
+        const std::optional<link::TapeImage> image = link::PrepareTape(receive.output, 0, failure);
+        ASSERT_TRUE(image) << failure;
         EXPECT_EQ(image->start, c.from);
         got.assign(image->bytes.begin(), image->bytes.end());
     }

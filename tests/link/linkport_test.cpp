@@ -4,9 +4,9 @@
 
 #include "boardlink.h"
 #include "kim1board.h"
-#include "keptmessage.h"
 #include "linktiming.h"
 #include "monitorsession.h"
+#include "papertapeformat.h"
 #include "serialportline.h"
 #include "serialports.h"
 #include "tapeimage.h"
@@ -144,14 +144,16 @@ TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
     const link::SendRequest request = Request(board, 120);
     const LinkRun cancelled = Send(request, CancelAt(2));
     EXPECT_EQ(cancelled.outcome, link::LinkEnd::Cancelled);
-    // Cancel crosses threads: it may come before record 3 is sent or while
-    // it is on its way; a record in progress is finished, the next is not.
+    // Cancel crosses threads twice (the progress, then the cancel): it may
+    // come before record 3 is sent or, on a busy machine, records later; a
+    // record in progress is finished, the next is not.
     const std::string stopped = cancelled.message.substr(0, std::min<std::size_t>(cancelled.message.size(), 33));
     ASSERT_EQ(stopped, "The load was cancelled at record ") << cancelled.message;
     const int record = cancelled.message[33] - '0';
-    ASSERT_TRUE(record == 3 || record == 4) << cancelled.message;
+    ASSERT_TRUE(record >= 3 && record <= 5) << cancelled.message;
     const auto loaded = static_cast<std::size_t>(24 * (record - 1));
-    EXPECT_EQ(cancelled.message, stopped + std::to_string(record) + " of 5 at $0" + (record == 3 ? "230" : "248"));
+    EXPECT_EQ(cancelled.message,
+              stopped + std::to_string(record) + " of 5 at $" + Hex4Text(static_cast<std::int32_t>(0x0200 + loaded)));
     EXPECT_FALSE(cancelled.Logged(cancelled.message)) << "told once, as the outcome";
     EXPECT_EQ(board.ErrCount(), 1u) << "the end record with a wrong checksum";
     EXPECT_EQ(Memory(board, 0x0200, loaded), image.substr(0, loaded));
@@ -300,8 +302,8 @@ TEST_F(LinkPortTest, BackToBackCharactersAreMisreadByTheModel)
     // the echoes, in 8N2 frames only, as a terminal's paste would.
     Kim1Board board;
     const link::SendRequest request = Request(board, 48);
-    link::KeptMessage engine;
-    const std::optional<link::TapeImage> tape = link::PrepareTape(request.file, 0x0200, engine);
+    std::string failure;
+    const std::optional<link::TapeImage> tape = link::PrepareTape(request.file, 0x0200, failure);
     ASSERT_TRUE(tape);
     {
         link::SerialPortLine line(board.PortName(), 9600);

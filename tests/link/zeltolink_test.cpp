@@ -244,7 +244,12 @@ TEST_F(ZeltolinkTest, AnOutputThatCannotBeCreatedIsRefusedBeforeTheBoardIsWoken)
         {folder.Path("dump.bin"), "Error 21 opening file " + folder.Path("dump.bin")},
         {folder.Path("plain/x.bin"), "Error 20 opening file " + folder.Path("plain/x.bin")},
         {folder.Path("newdir/"), "Error 21 opening file " + folder.Path("newdir/")},
-        {folder.Path("nodir/x.pap"), "Error opening file " + folder.Path("nodir/x.pap")},
+        // A tape's message says why too.
+        {folder.Path("nodir/x.pap"), "Error opening file " + folder.Path("nodir/x.pap") + ": No such file or directory"},
+        {folder.Path("plain/x.pap"), "Error opening file " + folder.Path("plain/x.pap") + ": Not a directory"},
+        // A folder that is there but takes no new file, even for root.
+        {"/sys/zeltolink-test.bin", "Error 13 opening file /sys/zeltolink-test.bin"},
+        {"/sys/zeltolink-test.pap", "Error opening file /sys/zeltolink-test.pap: Permission denied"},
     };
     for (const auto& c : cases) {
         const Result result = Run({"receive", "--port", board.PortName(), "--from", "$0200", "--to", "$0203", c.output});
