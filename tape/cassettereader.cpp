@@ -78,7 +78,8 @@ struct Channel {
 
     double Filter(float sample)
     {
-        const double high = highPass(sample);
+        // One NaN would stay in the filters' state for the rest of the recording.
+        const double high = highPass(std::isfinite(sample) ? sample : 0.0f);
         return lowPassing ? lowPass(high) : high;
     }
 

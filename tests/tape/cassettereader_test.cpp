@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -353,6 +354,18 @@ TEST(CassetteReader, ANewLeaderEndsARecordThatBrokeOff)
     EXPECT_NE(records[0].problem->find("Record 01 at $0200 is cut off at "), std::string::npos) << *records[0].problem;
     EXPECT_NEAR(TimeIn(*records[0].problem), test::CharacterStart(characters, secondAt, 1, 44100), 0.015);
     ExpectGood(records[1], {0x4C, 0x00, 0x02}, 0x0400, 0x09, 1);
+}
+
+// A damaged float file may hold samples that are no numbers.
+TEST(CassetteReader, ReadsOnAfterSamplesThatAreNoNumbers)
+{
+    std::vector<float> samples = test::WriteRecord(Sample, 0x0200, {0x01, 3, 44100});
+    samples[1000] = std::numeric_limits<float>::quiet_NaN();
+    samples[2000] = std::numeric_limits<float>::infinity();
+    samples[3000] = -std::numeric_limits<float>::infinity();
+    const std::vector<CassetteRecord> records = test::ReadRecording(samples, 44100);
+    ASSERT_EQ(records.size(), 1u);
+    ExpectGood(records[0], Sample, 0x0200, 0x01, 3);
 }
 
 TEST(CassetteReader, FindsNothingInNoiseOrSilence)
