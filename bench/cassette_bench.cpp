@@ -1,4 +1,4 @@
-// The cassette codec's speed against real time: the reader listing ten
+// The cassette codec's speed against real time: the reader listing twelve
 // minutes of a recording (records at all three speeds, 44.1 kHz mono and
 // stereo), the writer writing a record. "x_real_time" is seconds of audio
 // per second.
@@ -24,7 +24,7 @@ public:
     std::vector<float> samples;
 };
 
-// One minute of records, played ten times over.
+// A minute and some of records (71 s), played ten times over.
 const std::vector<float>& Minute()
 {
     static const std::vector<float> minute = [] {
@@ -35,7 +35,7 @@ const std::vector<float>& Minute()
     return minute;
 }
 
-void BM_CassetteReadTenMinutes(benchmark::State& state)
+void BM_CassetteRead(benchmark::State& state)
 {
     const int channels = static_cast<int>(state.range(0));
     const std::vector<float>& mono = Minute();
@@ -83,7 +83,7 @@ void BM_CassetteWrite(benchmark::State& state)
         benchmark::Counter(static_cast<double>(sink.written) / 44100, benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_CassetteReadTenMinutes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CassetteRead)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CassetteWrite)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
