@@ -262,8 +262,15 @@ TEST_F(ZeltoconvCassetteTest, RefusedArgumentsAndKinds)
     EXPECT_EQ(range.status, 2);
     EXPECT_EQ(range.err, "Number out of range, maximum 255\n");
 
+    const std::string big = folder.Path("big.bin");
+    WriteFile(big, std::string(65536, 'x'));
+    ASSERT_EQ(Run({big, folder.Path("big.pap")}).status, 0);
     for (const auto& [arguments, message] : {
              std::tuple{std::vector<std::string>{"--id", "0", bin, "p.wav"}, "A cassette record's ID must be 01 to FE"},
+             {std::vector<std::string>{"--start", "0", big, "p.kim"},
+              "BIN file too large for a cassette record, maximum 65535 bytes"},
+             {std::vector<std::string>{folder.Path("big.pap"), "p.wav"},
+              "Papertape too large for a cassette record, maximum 65535 bytes"},
              {std::vector<std::string>{"a.wav", "p.flac"}, "Input and output tyep should be different, nothing to convert"},
              {std::vector<std::string>{"--start", "$FFFF", bin, "p.aiff"}, "The bytes run past the end of the board's memory"},
          }) {
