@@ -10,10 +10,10 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -169,13 +169,32 @@ double StartOf(std::size_t character)
     return test::CharacterStart(SampleCharacters, character, 1, 44100);
 }
 
+// Where the first time in seconds ("12.34 s") stands in message, and its
+// length; npos when there is none. Plain parsing: std::regex under the
+// sanitizers makes GCC 12 warn of uninitialised members inside it.
+std::pair<std::size_t, std::size_t> FindSeconds(const std::string& message)
+{
+    const auto digitsFrom = [&message](std::size_t at) {
+        while (at < message.size() && message[at] >= '0' && message[at] <= '9')
+            ++at;
+        return at;
+    };
+    for (std::size_t at = 0; at < message.size(); ++at) {
+        const std::size_t point = digitsFrom(at);
+        if (point == at || point >= message.size() || message[point] != '.')
+            continue;
+        const std::size_t end = digitsFrom(point + 1);
+        if (end > point + 1 && message.compare(end, 2, " s") == 0)
+            return {at, end + 2 - at};
+    }
+    return {std::string::npos, 0};
+}
+
 // The time a message names.
 double TimeIn(const std::string& message)
 {
-    std::smatch match;
-    if (!std::regex_search(message, match, std::regex(" at ([0-9]+\\.[0-9]+) s")))
-        return -1.0;
-    return std::stod(match[1]);
+    const auto [at, length] = FindSeconds(message);
+    return at == std::string::npos ? -1.0 : std::stod(message.substr(at, length - 2));
 }
 
 struct Fault {
@@ -257,8 +276,8 @@ TEST_P(Faulty, SaysWhatAndWhere)
     EXPECT_EQ(record.complete, fault.complete);
     const auto expectMessage = [&fault](const std::string& message, const char* expected) {
         EXPECT_NEAR(TimeIn(message), fault.at(), 0.015) << message;
-        EXPECT_EQ(std::regex_replace(message, std::regex("[0-9]+\\.[0-9]+ s"), "# s",
-                                     std::regex_constants::format_first_only),
+        const auto [at, length] = FindSeconds(message);
+        EXPECT_EQ(at == std::string::npos ? message : message.substr(0, at) + "# s" + message.substr(at + length),
                   expected);
     };
     if (fault.problem) {
