@@ -144,7 +144,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
     };
     const auto command = allowed.find(arguments.command);
     if (command == allowed.end()) {
-        std::cerr << (arguments.command.empty() ? "zeltolink: expected send, receive or ports\n"
+        std::cerr << (arguments.command.empty() ? "zeltolink: expected send, receive, term, type or ports\n"
                                                 : "zeltolink: unknown command " + arguments.command + "\n");
         return std::nullopt;
     }

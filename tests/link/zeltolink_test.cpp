@@ -429,7 +429,17 @@ TEST_P(UsageTest, IsRefusedBeforeAnyPortIsOpened)
 INSTANTIATE_TEST_SUITE_P(
     Zeltolink, UsageTest,
     ::testing::Values(
-        UsageCase{"NoCommand", {}, 2, "zeltolink: expected send, receive or ports\n"},
+        UsageCase{"NoCommand", {}, 2, "zeltolink: expected send, receive, term, type or ports\n"},
+        UsageCase{"TermTakesNoFile", {"term", "--port", "/dev/null", "t.txt"}, 2, "zeltolink: term takes no file\n"},
+        UsageCase{"TypeNeedsAFile", {"type", "--port", "/dev/null"}, 2, "zeltolink: expected one FILE\n"},
+        UsageCase{"LineWaitNotANumber", {"type", "--port", "/dev/null", "--line-wait", "soon", "t.txt"}, 2,
+                  "zeltolink: --line-wait takes milliseconds from 0 to 60000, not soon\n"},
+        UsageCase{"LineWaitIsForType", {"term", "--port", "/dev/null", "--line-wait", "5"}, 2,
+                  "zeltolink: term takes no --line-wait\n"},
+        UsageCase{"WakeIsForTheTerminal", {"receive", "--wake", "--from", "0", "--to", "1", "o.bin"}, 2,
+                  "zeltolink: receive takes no --wake\n"},
+        UsageCase{"CaptureOnlyWithTerm", {"send", "--port", "/dev/null", "--capture", "c.txt", "p.bin"}, 2,
+                  "zeltolink: send takes --capture only with --term\n"},
         UsageCase{"FromAboveTo", {"receive", "--port", "/dev/null", "--from", "$0300", "--to", "$02FF", "o.bin"}, 2,
                   "zeltolink: --from must not lie above --to\n"},
         UsageCase{"BadAddress", {"send", "--port", "/dev/null", "--start", "$12G4", "p.bin"}, 2,
