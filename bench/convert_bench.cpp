@@ -1,7 +1,8 @@
 // Throughput of both conversions through real files: the writer counts
 // image bytes, the reader counts tape bytes. The output is removed before
 // each run, outside the timing, so that a file system's extra work for a
-// truncated file (ext4 writes it out at once) does not hide the converter.
+// replaced file (ext4 writes the new one out at once) does not hide the
+// converter.
 
 #include "converttobinary.h"
 #include "converttopapertape.h"

@@ -40,7 +40,8 @@ struct PaperTapeRecords {
 };
 
 // The records of the tape that WritePaperTapeText writes for image, with
-// its failures; records gets them appended.
+// its failures; the data records are appended to records.data and the
+// end record put in records.end.
 bool WritePaperTapeRecords(std::span<const std::uint8_t> image, std::int32_t startAddr, const std::string& name,
                            PaperTapeRecords& records, std::string& failure);
 
