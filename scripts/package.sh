@@ -23,7 +23,8 @@ dpkg-deb --field "$deb" Depends | grep -q 'libsndfile1' ||
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 dpkg-deb -x "$deb" "$prefix"
-for file in usr/bin/zelto usr/bin/zeltoconv usr/bin/zeltolink usr/share/zelto/zeltohelp.html usr/share/applications/zelto.desktop \
+for file in usr/bin/zelto usr/bin/zeltoconv usr/bin/zeltolink usr/share/zelto/zeltohelp.html usr/share/zelto/zelto-terminal.png \
+    usr/share/applications/zelto.desktop \
     usr/share/icons/hicolor/256x256/apps/zelto.png usr/share/doc/zelto/copyright; do
     [[ -f "$prefix/$file" ]] || { echo "package: $file is missing" >&2; exit 1; }
 done
