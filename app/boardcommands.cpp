@@ -14,8 +14,6 @@ BoardCommands::BoardCommands(QWidget& window, Reporter& reporter)
     : QObject(&window),
       window_(window),
       reporter_(reporter),
-      send_(&window),
-      receive_(&window),
       link_(new link::BoardLink(this))
 {
     connect(link_, &link::BoardLink::LogLine, this,
@@ -38,10 +36,10 @@ void BoardCommands::SendToBoard(const SelectionState& selection)
     std::optional<std::uint16_t> start;
     if (!tape)
         start = static_cast<std::uint16_t>(selection.StartAddr);
-    const auto choices = send_.Ask(QString::fromStdString(selection.InputFileName), start);
+    const auto choices = Built(send_).Ask(QString::fromStdString(selection.InputFileName), start);
     if (!choices)
         return;
-    receive_.SetLine(choices->port, choices->speed);
+    UseLine(choices->port, choices->speed);
     link::SendRequest request;
     request.port = choices->port.toStdString();
     request.baud = choices->speed;
@@ -54,10 +52,10 @@ void BoardCommands::SendToBoard(const SelectionState& selection)
 
 void BoardCommands::ReceiveFromBoard(const SelectionState& selection)
 {
-    const auto choices = receive_.Ask(QString::fromStdString(selection.OutputFileName));
+    const auto choices = Built(receive_).Ask(QString::fromStdString(selection.OutputFileName));
     if (!choices)
         return;
-    send_.SetLine(choices->port, choices->speed);
+    UseLine(choices->port, choices->speed);
     link::ReceiveRequest request;
     request.port = choices->port.toStdString();
     request.baud = choices->speed;
@@ -65,6 +63,26 @@ void BoardCommands::ReceiveFromBoard(const SelectionState& selection)
     request.to = choices->to;
     request.output = choices->output.toStdString();
     Run(request, QStringLiteral("Receive from board"));
+}
+
+template <typename Dialog>
+Dialog& BoardCommands::Built(std::unique_ptr<Dialog>& dialog)
+{
+    if (!dialog) {
+        dialog = std::make_unique<Dialog>(&window_);
+        if (line_)
+            dialog->SetLine(line_->port, line_->speed);
+    }
+    return *dialog;
+}
+
+void BoardCommands::UseLine(const QString& port, std::int32_t speed)
+{
+    line_ = Line{port, speed};
+    if (send_)
+        send_->SetLine(port, speed);
+    if (receive_)
+        receive_->SetLine(port, speed);
 }
 
 template <typename Request>

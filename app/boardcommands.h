@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+#include <optional>
+
 namespace zelto {
 
 namespace link {
@@ -38,11 +41,21 @@ private:
     void ShowProgress(int done, int total);
     void Cancel();
     void Finish(const link::LinkOutcome& outcome);
+    // Each dialog is built when first asked for, starting from the line
+    // that the other one last used.
+    template <typename Dialog>
+    Dialog& Built(std::unique_ptr<Dialog>& dialog);
+    void UseLine(const QString& port, std::int32_t speed);
 
     QWidget& window_;
     Reporter& reporter_;
-    SendToBoardDialog send_;
-    ReceiveFromBoardDialog receive_;
+    std::unique_ptr<SendToBoardDialog> send_;
+    std::unique_ptr<ReceiveFromBoardDialog> receive_;
+    struct Line {
+        QString port;
+        std::int32_t speed = 0;
+    };
+    std::optional<Line> line_;
     link::BoardLink* link_;
     QPointer<BoardProgressDialog> progress_;
 };

@@ -61,10 +61,29 @@ void HideCompletionsOf(const QWidget& dialog)
 FileChooser::FileChooser(QWidget* parent, const QString& objectName, QFileDialog::AcceptMode mode,
                          const QString& title, const QStringList& nameFilters,
                          const QString& defaultSuffix)
-    : iconProvider_(std::make_unique<NameOnlyIconProvider>()), dialog_(new QFileDialog(parent, title))
+    : parent_(parent),
+      objectName_(objectName),
+      mode_(mode),
+      title_(title),
+      nameFilters_(nameFilters),
+      defaultSuffix_(defaultSuffix)
 {
-    dialog_->setObjectName(objectName);
-    dialog_->setAcceptMode(mode);
+}
+
+FileChooser::~FileChooser()
+{
+    // The dialog asks the icon provider until it is gone.
+    delete dialog_;
+}
+
+QFileDialog& FileChooser::Dialog()
+{
+    if (dialog_)
+        return *dialog_;
+    iconProvider_ = std::make_unique<NameOnlyIconProvider>();
+    dialog_ = new QFileDialog(parent_, title_);
+    dialog_->setObjectName(objectName_);
+    dialog_->setAcceptMode(mode_);
     dialog_->setFileMode(QFileDialog::AnyFile);
     // The descriptions already name the extension; the patterns stay hidden.
     QFileDialog::Options options = QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails;
@@ -75,28 +94,23 @@ FileChooser::FileChooser(QWidget* parent, const QString& objectName, QFileDialog
 #endif
     dialog_->setOptions(options);
     dialog_->setIconProvider(iconProvider_.get());
-    dialog_->setNameFilters(nameFilters);
-    dialog_->selectNameFilter(nameFilters.front());
-    dialog_->setDefaultSuffix(defaultSuffix);
-}
-
-FileChooser::~FileChooser()
-{
-    // The dialog asks the icon provider until it is gone.
-    delete dialog_;
+    dialog_->setNameFilters(nameFilters_);
+    dialog_->selectNameFilter(nameFilters_.front());
+    dialog_->setDefaultSuffix(defaultSuffix_);
+    return *dialog_;
 }
 
 std::optional<QString> FileChooser::Choose(const QString& proposedName)
 {
-    dialog_->setDirectory(lastChosen_.isEmpty() ? QDir::currentPath()
-                                                : QFileInfo(lastChosen_).absolutePath());
+    QFileDialog& dialog = Dialog();
+    dialog.setDirectory(lastChosen_.isEmpty() ? QDir::currentPath() : QFileInfo(lastChosen_).absolutePath());
     // A proposal with a folder in it opens that folder instead.
-    dialog_->selectFile(proposedName);
-    const int result = dialog_->exec();
-    HideCompletionsOf(*dialog_);
-    if (result != QDialog::Accepted || dialog_->selectedFiles().isEmpty())
+    dialog.selectFile(proposedName);
+    const int result = dialog.exec();
+    HideCompletionsOf(dialog);
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    lastChosen_ = QDir::toNativeSeparators(dialog_->selectedFiles().front());
+    lastChosen_ = QDir::toNativeSeparators(dialog.selectedFiles().front());
     return lastChosen_;
 }
 

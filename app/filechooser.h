@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFileIconProvider>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +14,9 @@ namespace zelto {
 // exist yet, never asks before a file is replaced, adds the default
 // extension to a name typed without one, and starts in the folder of the
 // file it last returned (the working directory before the first time).
+// The dialog itself is built when it is first shown: building one lists
+// the working folder on threads of its own, which the window's start does
+// not wait for.
 class FileChooser {
 public:
     FileChooser(QWidget* parent, const QString& objectName, QFileDialog::AcceptMode mode,
@@ -26,12 +29,23 @@ public:
     // or nothing when the dialog was cancelled.
     std::optional<QString> Choose(const QString& proposedName);
 
-    // The path Choose last returned; empty before the first choice.
+    // The path Choose last returned, or that was taken as if chosen; empty
+    // before the first choice.
     const QString& LastChosen() const { return lastChosen_; }
+    // Takes path as the last choice, as if the user had chosen it.
+    void TakeAsChosen(const QString& path) { lastChosen_ = path; }
 
 private:
+    QFileDialog& Dialog();
+
+    QWidget* parent_;
+    QString objectName_;
+    QFileDialog::AcceptMode mode_;
+    QString title_;
+    QStringList nameFilters_;
+    QString defaultSuffix_;
     std::unique_ptr<QFileIconProvider> iconProvider_;
-    QFileDialog* dialog_;
+    QFileDialog* dialog_ = nullptr;
     QString lastChosen_;
 };
 

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QKeySequence>
 #include <QLayout>
 #include <QScreen>
@@ -40,8 +39,10 @@ namespace {
 // size where Tahoma is not installed.
 QFont WindowFont()
 {
-    const QString tahoma = QStringLiteral("Tahoma");
-    QFont font(QFontDatabase::hasFamily(tahoma) ? tahoma : QStringLiteral("sans-serif"));
+    // Families in turn: asking the font database whether Tahoma is there
+    // would load every family it knows before the window shows.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("sans-serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;

@@ -508,8 +508,8 @@ void TfzeltoTest::addressTypedBeforeClickingConvertIsUsed()
     QCOMPARE(LogAfterStart().size(), 8);
 }
 
-// File > Open with a path typed into the name field and Enter pressed while
-// its completion list is up; then an address typed and Convert clicked.
+// File > Open with a path typed into the name field and accepted while its
+// completion list is up; then an address typed and Convert clicked.
 void TfzeltoTest::addressShownIsUsedAfterTheNameCompletionStayedUp()
 {
     // Two names that the completion offers for "pro".
@@ -523,11 +523,18 @@ void TfzeltoTest::addressShownIsUsedAfterTheNameCompletionStayedUp()
         if (!dialog)
             return false;
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        // The keyboard in the name field, as when the dialog opens on a desktop.
+        dialog->activateWindow();
         name->setFocus();
+        if (!QTest::qWaitFor([name] { return name->hasFocus(); }))
+            return false;
         QTest::keyClicks(name, Path("pro"));
         completionShown = QTest::qWaitFor([name] { return name->completer()->popup()->isVisible(); });
         QTest::keyClicks(name, QStringLiteral("g.bin"));
         QTest::keyClick(name, Qt::Key_Return);
+        // Not left open, whatever took the key: the checks below tell.
+        if (dialog->isVisible())
+            dialog->reject();
         return true;
     }});
     QVERIFY(RunCommand(*window_, "Open1", open));
