@@ -6,6 +6,9 @@
 #include "linkrequest.h"
 #include "selectioncommands.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <type_traits>
 
 namespace zelto {
@@ -47,12 +50,17 @@ void BoardCommands::SendToBoard(const SelectionState& selection)
     request.startAddr = selection.StartAddr;
     if (choices->go)
         request.goAddr = *choices->go;
+    request.verify = choices->verify;
+    request.charDelayMs = choices->charDelayMs;
     Run(request, QStringLiteral("Send to board"));
 }
 
 void BoardCommands::ReceiveFromBoard(const SelectionState& selection)
 {
-    const auto choices = Built(receive_).Ask(QString::fromStdString(selection.OutputFileName));
+    // Beside the output chosen with File > Save, else in the working folder.
+    const auto choices = Built(receive_).Ask(
+        selection.OutputFileName.empty() ? QDir::currentPath()
+                                         : QFileInfo(QString::fromStdString(selection.OutputFileName)).absolutePath());
     if (!choices)
         return;
     UseLine(choices->port, choices->speed);

@@ -31,7 +31,7 @@ public:
 
     // The selection's input file; for a binary image, at its start address.
     void SendToBoard(const SelectionState& selection);
-    // The output proposed at first is the selection's output file.
+    // The output proposed is a new file beside the selection's output file.
     void ReceiveFromBoard(const SelectionState& selection);
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,8 @@ constexpr std::int32_t DefaultSpeed = 9600;
 
 }  // namespace
 
-BoardDialog::BoardDialog(QWidget* parent, const QString& objectName, const QString& title)
+BoardDialog::BoardDialog(QWidget* parent, const QString& objectName, const QString& title,
+                         const QString& acceptText)
     : QDialog(parent),
       form_(new QFormLayout),
       cport_(new QComboBox),
@@ -52,6 +54,8 @@ BoardDialog::BoardDialog(QWidget* parent, const QString& objectName, const QStri
     form_->addRow(QStringLiteral("Speed"), cspeed_);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    if (!acceptText.isEmpty())
+        buttons->button(QDialogButtonBox::Ok)->setText(acceptText);
     connect(buttons, &QDialogButtonBox::accepted, this, &BoardDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &BoardDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -26,7 +26,9 @@ public:
     void SetLine(const QString& port, std::int32_t speed);
 
 protected:
-    BoardDialog(QWidget* parent, const QString& objectName, const QString& title);
+    // acceptText, when given, names what the dialog's OK button starts.
+    BoardDialog(QWidget* parent, const QString& objectName, const QString& title,
+                const QString& acceptText = QString());
 
     void AddRow(const QString& label, QWidget* field);
     // Lists the ports present now and shows the dialog until the user

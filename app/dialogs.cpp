@@ -1,7 +1,10 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include <cstdlib>
 #include <exception>
@@ -21,12 +24,26 @@ QString UnexpectedFailureText(const QString& message)
                                  "Press Abort to kill the program.");
 }
 
+// A box as narrow as a short text leaves its title bar too little room
+// for the caption beside the frame's icon and buttons, and the window
+// manager cuts it to "...". The box sizes itself from its layout, so the
+// room is a spacer there.
+void KeepCaptionWhole(QMessageBox& box)
+{
+    const QFontMetrics metrics(box.font());
+    const int room = metrics.horizontalAdvance(box.windowTitle()) * 3 / 2 + 10 * metrics.height();
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 }  // namespace
 
 void ShowMessageBox(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle), text, QMessageBox::Ok,
                     parent);
+    KeepCaptionWhole(box);
     box.exec();
 }
 

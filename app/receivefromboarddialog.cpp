@@ -1,13 +1,31 @@
 #include "receivefromboarddialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace zelto {
 
+namespace {
+
+// received.pap in folder, or received-2.pap and so on when that exists:
+// never a file the user has, such as the last output converted.
+QString UnusedOutputName(const QString& folder)
+{
+    const QDir place(folder);
+    QString name = QStringLiteral("received.pap");
+    for (int number = 2; place.exists(name); ++number)
+        name = QStringLiteral("received-%1.pap").arg(number);
+    return QDir::toNativeSeparators(place.absoluteFilePath(name));
+}
+
+}  // namespace
+
 ReceiveFromBoardDialog::ReceiveFromBoardDialog(QWidget* parent)
-    : BoardDialog(parent, QStringLiteral("ReceiveFromBoard"), QStringLiteral("Receive from board")),
+    : BoardDialog(parent, QStringLiteral("ReceiveFromBoard"), QStringLiteral("Receive from board"),
+                  QStringLiteral("Receive")),
       efrom_(new QLineEdit),
       eto_(new QLineEdit),
       eoutput_(new QLineEdit),
@@ -41,10 +59,14 @@ ReceiveFromBoardDialog::ReceiveFromBoardDialog(QWidget* parent)
     AddRow(QStringLiteral("Output file"), output);
 }
 
-std::optional<ReceiveFromBoardDialog::Choices> ReceiveFromBoardDialog::Ask(const QString& proposedOutput)
+std::optional<ReceiveFromBoardDialog::Choices> ReceiveFromBoardDialog::Ask(const QString& folder)
 {
-    if (eoutput_->text().isEmpty())
-        eoutput_->setText(proposedOutput);
+    // A proposal that a receive has since written is replaced by a new one.
+    const QString shown = eoutput_->text();
+    if (shown.isEmpty() || (shown == proposed_ && QFileInfo::exists(shown))) {
+        proposed_ = UnusedOutputName(folder);
+        eoutput_->setText(proposed_);
+    }
     if (!AskUser())
         return std::nullopt;
     choices_.port = Port();

@@ -27,8 +27,9 @@ public:
 
     explicit ReceiveFromBoardDialog(QWidget* parent);
 
-    // proposedOutput fills the output field while it is still empty.
-    std::optional<Choices> Ask(const QString& proposedOutput);
+    // The output field keeps what the user gave it; otherwise it proposes a
+    // name in folder that no file has yet.
+    std::optional<Choices> Ask(const QString& folder);
 
 private:
     bool FieldsAccepted() override;
@@ -39,6 +40,8 @@ private:
     QLineEdit* eoutput_;
     FileChooser outputChooser_;
     Choices choices_;
+    // The name last proposed, while the field still shows it.
+    QString proposed_;
 };
 
 }  // namespace zelto

@@ -2,6 +2,8 @@
 
 #include "papertapeformat.h"
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,15 +11,28 @@
 namespace zelto {
 
 SendToBoardDialog::SendToBoardDialog(QWidget* parent)
-    : BoardDialog(parent, QStringLiteral("SendToBoard"), QStringLiteral("Send to board")),
+    : BoardDialog(parent, QStringLiteral("SendToBoard"), QStringLiteral("Send to board"), QStringLiteral("Send")),
       lfile_(new QLabel),
-      ego_(new QLineEdit)
+      ego_(new QLineEdit),
+      cverify_(new QCheckBox(QStringLiteral("Read the memory back and compare it"))),
+      echardelay_(new QDoubleSpinBox)
 {
     lfile_->setObjectName(QStringLiteral("lfile"));
     ego_->setObjectName(QStringLiteral("ego"));
     ego_->setPlaceholderText(QStringLiteral("none, or hex, e.g. 0200"));
     AddRow(QStringLiteral("File"), lfile_);
     AddRow(QStringLiteral("Go address"), ego_);
+    cverify_->setObjectName(QStringLiteral("cverify"));
+    cverify_->setChecked(true);
+    AddRow(QStringLiteral("Read-back"), cverify_);
+    // As zeltolink's --char-delay: for a clone that needs more than the
+    // board's own timing.
+    echardelay_->setObjectName(QStringLiteral("echardelay"));
+    echardelay_->setRange(0.0, 1000.0);
+    echardelay_->setDecimals(1);
+    echardelay_->setSingleStep(0.5);
+    echardelay_->setSuffix(QStringLiteral(" ms"));
+    AddRow(QStringLiteral("Extra character delay"), echardelay_);
 }
 
 std::optional<SendToBoardDialog::Choices> SendToBoardDialog::Ask(const QString& file,
@@ -30,7 +45,7 @@ std::optional<SendToBoardDialog::Choices> SendToBoardDialog::Ask(const QString& 
     lfile_->setToolTip(file);
     if (!AskUser())
         return std::nullopt;
-    return Choices{Port(), Speed(), go_};
+    return Choices{Port(), Speed(), go_, cverify_->isChecked(), echardelay_->value()};
 }
 
 bool SendToBoardDialog::FieldsAccepted()

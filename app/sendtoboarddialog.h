@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <optional>
 
+class QCheckBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 
 namespace zelto {
 
-// Board > Send to board: the line, and where to start the program once it
-// is loaded (optional).
+// Board > Send to board: the line, where to start the program once it is
+// loaded (optional), whether to read the memory back and compare it (on
+// unless turned off), and a delay added to every gap between characters.
 class SendToBoardDialog : public BoardDialog {
     Q_OBJECT
 
@@ -20,6 +23,8 @@ public:
         QString port;
         std::int32_t speed = 0;
         std::optional<std::uint16_t> go;
+        bool verify = true;
+        double charDelayMs = 0.0;
     };
 
     explicit SendToBoardDialog(QWidget* parent);
@@ -33,6 +38,8 @@ private:
 
     QLabel* lfile_;
     QLineEdit* ego_;
+    QCheckBox* cverify_;
+    QDoubleSpinBox* echardelay_;
     std::optional<std::uint16_t> go_;
 };
 

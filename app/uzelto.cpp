@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeySequence>
 #include <QLayout>
@@ -201,6 +202,14 @@ void Tfzelto::Open1Click()
 {
     if (const auto path = OpenFile.Choose(OpenFile.LastChosen()))
         SelectInputFile(selection_, path->toStdString(), *this);
+}
+
+void Tfzelto::ChooseInput(const QString& path)
+{
+    // The full path in the system's notation, as the open dialog returns it.
+    const QString chosen = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    OpenFile.TakeAsChosen(chosen);
+    SelectInputFile(selection_, chosen.toStdString(), *this);
 }
 
 void Tfzelto::Save1Click()

@@ -29,6 +29,10 @@ public:
 
     const SelectionState& Selection() const { return selection_; }
 
+    // Chooses path as the input, as File > Open would: logged the same way,
+    // and the open dialog starts in its folder.
+    void ChooseInput(const QString& path);
+
     void AppendLog(const std::string& line) override;
     void ShowMessage(const std::string& text) override;
 

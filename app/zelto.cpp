@@ -1,14 +1,50 @@
 // zelto: the window that converts KIM-1 binary images to paper tape and back.
 
-#include "uzelto.h"
+#include "commandlinewords.h"
 #include "standardstreams.h"
+#include "uzelto.h"
+#include "version.h"
+#include "windowarguments.h"
 #include "zeltoapplication.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ExitUsage = 2;
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     zelto::EnsureStandardStreamsOpen();
+    // The help and the version are printed before the application object
+    // exists: they need no display.
+    using Action = zelto::WindowArguments::Action;
+    const zelto::WindowArguments asked = zelto::ParseWindowArguments(zelto::CommandLineWords(argc, argv));
+    if (asked.action == Action::PrintHelp) {
+        std::cout << zelto::WindowUsageText;
+        return std::cout.flush() ? 0 : 1;
+    }
+    if (asked.action == Action::PrintVersion) {
+        std::cout << zelto::VersionText << '\n';
+        return std::cout.flush() ? 0 : 1;
+    }
     zelto::ZeltoApplication application(argc, argv);
+    // Qt has taken its own options (-platform, -style, ...) out by now.
+    std::vector<std::string> words;
+    for (const QString& word : QCoreApplication::arguments().mid(1))
+        words.push_back(word.toStdString());
+    const zelto::WindowArguments arguments = zelto::ParseWindowArguments(words);
+    if (arguments.action == Action::UsageError) {
+        std::cerr << "zelto: " << arguments.problem << '\n' << zelto::WindowUsageText;
+        return ExitUsage;
+    }
     zelto::Tfzelto fzelto;
+    if (arguments.input)
+        fzelto.ChooseInput(QString::fromStdString(*arguments.input));
     fzelto.show();
     return application.exec();
 }

@@ -3,7 +3,8 @@
 # a clean folder and checks that what it installs works from there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/deps.sh" dpkg-dev file
+"$root/scripts/deps.sh" dpkg-dev file help2man man-db lintian desktop-file-utils xdg-utils shared-mime-info \
+    libglib2.0-bin
 
 "$root/scripts/build.sh" package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DZELTO_BUILD_TESTS=OFF
 (cd "$root/build/package" && cpack -G DEB >/dev/null)
@@ -59,6 +60,35 @@ echo "Installed into a clean folder and converted a tape and a recording with th
 "$root/tests/app/zelto_under_xvfb.sh" "$prefix/usr/bin/zelto" 1280x800 660,286 \
     "$prefix/usr/share/zelto/zeltohelp.html" >/dev/null
 echo "Help in the packaged window opens $prefix/usr/share/zelto/zeltohelp.html"
+
+# The manual pages: there, shown without a warning from man, and none of
+# lintian's complaints about manual pages.
+for program in zelto zeltoconv zeltolink; do
+    page="$prefix/usr/share/man/man1/$program.1.gz"
+    [[ -f "$page" ]] || { echo "package: the manual page of $program is missing" >&2; exit 1; }
+    warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [[ -z "$warnings" ]] || { echo "package: man $program warns: $warnings" >&2; exit 1; }
+    MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | grep -q "^NAME" ||
+        { echo "package: man $program shows no page" >&2; exit 1; }
+done
+if lintian "$deb" 2>&1 | grep -E 'manpage|manual-page|groff'; then
+    echo "package: lintian finds fault with the manual pages" >&2
+    exit 1
+fi
+echo "The manual pages of zelto, zeltoconv and zeltolink show without warnings"
+
+# "Open with": the desktop entry takes a file, and a .pap file has the
+# tape's type, which the entry opens.
+desktop="$prefix/usr/share/applications/zelto.desktop"
+desktop-file-validate "$desktop"
+grep -q '^Exec=/usr/bin/zelto %f$' "$desktop" || { echo "package: the desktop entry takes no file" >&2; exit 1; }
+update-mime-database "$prefix/usr/share/mime"
+update-desktop-database "$prefix/usr/share/applications"
+type=$(XDG_DATA_DIRS="$prefix/usr/share:/usr/share" XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$prefix/prog.pap")
+[[ "$type" == application/x-kim1-papertape ]] || { echo "package: prog.pap is of type $type" >&2; exit 1; }
+opener=$(XDG_DATA_DIRS="$prefix/usr/share" xdg-mime query default application/x-kim1-papertape)
+[[ "$opener" == zelto.desktop ]] || { echo "package: a tape is opened by \"$opener\"" >&2; exit 1; }
+echo "A .pap file is a KIM-1 paper tape ($type), opened by $opener"
 
 # The dependencies must be resolvable from Debian's archive alone.
 apt-get install --simulate --no-install-recommends "$deb" >/dev/null

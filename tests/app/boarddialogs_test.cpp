@@ -6,9 +6,11 @@
 #include "modalscript.h"
 #include "receivefromboarddialog.h"
 #include "sendtoboarddialog.h"
+#include "windowdriver.h"
 #include "zeltotestmain.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -38,6 +40,7 @@ private slots:
     void sendReturnsTheLineAndTheGoAddress();
     void sendShowsTheFileAndWhereItGoes();
     void sendRemembersItsValuesAndCancelAsksNothing();
+    void sendOffersTheReadBackAndTheCharacterDelay();
     void sendRefusesABadGoAddressAndKeepsAsking_data();
     void sendRefusesABadGoAddressAndKeepsAsking();
     void addressesAreHexadecimalAsTheBoardShowsThem_data();
@@ -202,34 +205,76 @@ void BoardDialogsTest::anEmptyPortIsRefused()
     QCOMPARE(refused.text, QStringLiteral("Please choose the serial port of the board"));
 }
 
+void BoardDialogsTest::sendOffersTheReadBackAndTheCharacterDelay()
+{
+    SendToBoardDialog dialog(window_.get());
+    BoardDialogSeen first;
+    ModalScript defaults({AnswerBoardDialog(Send, {{"cport", "/dev/pts/5"}}, &first)});
+    const auto plain = dialog.Ask(QStringLiteral("a.bin"), 0x0200);
+    QVERIFY(defaults.Finished());
+    QVERIFY(plain);
+    QCOMPARE(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->text(), QStringLiteral("Send"));
+    QCOMPARE(first.fields["cverify"], QStringLiteral("on"));
+    QCOMPARE(first.fields["echardelay"], QStringLiteral("0"));
+    QVERIFY(plain->verify);
+    QCOMPARE(plain->charDelayMs, 0.0);
+
+    ModalScript changed({AnswerBoardDialog(Send, {{"cverify", "off"}, {"echardelay", "2.5"}})});
+    const auto slower = dialog.Ask(QStringLiteral("a.bin"), 0x0200);
+    QVERIFY(changed.Finished());
+    QVERIFY(slower);
+    QVERIFY(!slower->verify);
+    QCOMPARE(slower->charDelayMs, 2.5);
+
+    // Kept for the next send.
+    BoardDialogSeen again;
+    ModalScript reopened({CancelBoardDialog(Send, &again)});
+    QCOMPARE(dialog.Ask(QStringLiteral("a.bin"), 0x0200), std::nullopt);
+    QVERIFY(reopened.Finished());
+    QCOMPARE(again.fields["cverify"], QStringLiteral("off"));
+    QCOMPARE(again.fields["echardelay"], QStringLiteral("2.5"));
+}
+
 void BoardDialogsTest::receiveReturnsTheRangeAndTheOutput()
 {
+    const QDir folder(folder_->path());
+    const auto inFolder = [&folder](const char* name) { return QDir::toNativeSeparators(folder.filePath(name)); };
+    // A file of the proposed name is there already: the proposal is another.
+    WriteBytes(folder.filePath("received.pap"), "kept");
     ReceiveFromBoardDialog dialog(window_.get());
     BoardDialogSeen seen;
     ModalScript script({AnswerBoardDialog(
         Receive, {{"cport", "/dev/pts/3"}, {"efrom", "$0200"}, {"eto", "$FFFF"}}, &seen)});
-    const auto choices = dialog.Ask(QStringLiteral("/work/out.pap"));
+    const auto choices = dialog.Ask(folder.path());
     QVERIFY(script.Finished());
     QVERIFY(choices);
     QCOMPARE(seen.title, QStringLiteral("Receive from board"));
-    // The file chosen with File > Save is proposed.
-    QCOMPARE(seen.fields["eoutput"], QStringLiteral("/work/out.pap"));
+    QCOMPARE(seen.fields["eoutput"], inFolder("received-2.pap"));
     QCOMPARE(choices->port, QStringLiteral("/dev/pts/3"));
     QCOMPARE(choices->speed, 9600);
     QCOMPARE(choices->from, 0x0200);
     QCOMPARE(choices->to, 0xFFFF);
-    QCOMPARE(choices->output, QStringLiteral("/work/out.pap"));
+    QCOMPARE(choices->output, inFolder("received-2.pap"));
 
-    // Once given, the output stays, whatever File > Save chose since.
+    // Once the receive has written it, the next proposal is a new name again.
+    WriteBytes(folder.filePath("received-2.pap"), "received");
     BoardDialogSeen again;
-    ModalScript second({AnswerBoardDialog(Receive, {{"eto", "$0200"}}, &again)});
-    const auto single = dialog.Ask(QStringLiteral("/work/other.bin"));
+    ModalScript second({AnswerBoardDialog(Receive, {{"eto", "$0200"}, {"eoutput", inFolder("mine.bin")}}, &again)});
+    const auto single = dialog.Ask(folder.path());
     QVERIFY(second.Finished());
     QCOMPARE(again.fields["efrom"], QStringLiteral("$0200"));
     QCOMPARE(again.fields["eto"], QStringLiteral("$FFFF"));
-    QCOMPARE(again.fields["eoutput"], QStringLiteral("/work/out.pap"));
+    QCOMPARE(again.fields["eoutput"], inFolder("received-3.pap"));
     QVERIFY(single);
     QCOMPARE(single->from, single->to);
+
+    // A name the user gave stays, even once it exists.
+    WriteBytes(folder.filePath("mine.bin"), "received");
+    BoardDialogSeen third;
+    ModalScript keep({CancelBoardDialog(Receive, &third)});
+    QCOMPARE(dialog.Ask(folder.path()), std::nullopt);
+    QVERIFY(keep.Finished());
+    QCOMPARE(third.fields["eoutput"], inFolder("mine.bin"));
 }
 
 void BoardDialogsTest::receiveRefusesABadRange_data()
@@ -287,14 +332,14 @@ void BoardDialogsTest::receiveBrowsesForTheOutputAndKeepsWhatWasTyped()
              return true;
          },
          TypeFileName(chosen, &browsed), CancelBoardDialog(Receive, &afterBrowsing)});
-    QCOMPARE(dialog.Ask(QDir(folder_->path()).filePath("proposed.pap")), std::nullopt);
+    QCOMPARE(dialog.Ask(folder_->path()), std::nullopt);
     QVERIFY2(script.Finished(), qPrintable(script.Unexpected().join('\n')));
     QCOMPARE(browsed.title, QStringLiteral("Save file as"));
     QCOMPARE(browsed.nameFilters,
              QStringList({"Papertape file (.PAP) (*.pap)", "Binary file (.BIN) (*.bin)",
                           "All files (*)"}));
     QCOMPARE(browsed.folder, QDir(folder_->path()).absolutePath());
-    QCOMPARE(browsed.proposedName, QStringLiteral("proposed.pap"));
+    QCOMPARE(browsed.proposedName, QStringLiteral("received.pap"));
     QCOMPARE(afterBrowsing.fields["eoutput"], QDir::toNativeSeparators(chosen));
 }
 

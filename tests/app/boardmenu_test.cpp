@@ -181,6 +181,8 @@ void BoardMenuTest::sendsAnImageAtTheFieldsStartAddress()
     const QStringList log = Log();
     QVERIFY2(log.contains(QStringLiteral("Start address set to $0300")), qPrintable(log.join('\n')));
     QVERIFY2(log.contains(QStringLiteral("Loaded $0300-$0363 into the board")), qPrintable(log.join('\n')));
+    // Read back unless the dialog is told otherwise.
+    QVERIFY2(log.contains(QStringLiteral("Read-back matches $0300-$0363")), qPrintable(log.join('\n')));
 
     // Receive starts from the line that Send used.
     BoardDialogSeen receiveAsked;
@@ -200,13 +202,14 @@ void BoardMenuTest::sendsATapeAndStartsItAtGo()
 
     BoardDialogSeen asked;
     ProgressSeen progress;
-    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}, {"ego", "$1000"}}, &asked),
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}, {"ego", "$1000"}, {"cverify", "off"}}, &asked),
                         WatchProgress(&progress)});
     QVERIFY(RunTransfer("SendToBoard1", script));
     QCOMPARE(asked.fields["lfile"], QStringLiteral("prog.pap"));
     QCOMPARE(board_->Memory(0x1000, image.size()), Bytes(image));
     QCOMPARE(board_->StartedAt(), std::optional<std::uint16_t>(0x1000));
     QVERIFY2(Log().contains(QStringLiteral("Started the program at $1000")), qPrintable(Log().join('\n')));
+    QVERIFY2(Log().filter(QStringLiteral("Reading back")).isEmpty(), qPrintable(Log().join('\n')));
 }
 
 void BoardMenuTest::receivesToBothKindsOfFile_data()

@@ -1,6 +1,8 @@
 #include "boardsteps.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -36,6 +38,10 @@ void NoteBoardDialog(const QDialog& dialog, BoardDialogSeen* seen)
                 seen->ports << combo->itemText(i);
         }
     }
+    for (const auto* box : dialog.findChildren<QCheckBox*>())
+        seen->fields[box->objectName()] = box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    for (const auto* spin : dialog.findChildren<QDoubleSpinBox*>())
+        seen->fields[spin->objectName()] = QString::number(spin->value());
     for (const auto* label : dialog.findChildren<QLabel*>()) {
         if (!label->objectName().isEmpty())
             seen->fields[label->objectName()] = label->text();
@@ -61,6 +67,10 @@ ModalScript::Step AnswerBoardDialog(const QString& objectName, const QMap<QStrin
         for (auto field = fields.begin(); field != fields.end(); ++field) {
             if (auto* edit = dialog->findChild<QLineEdit*>(field.key())) {
                 edit->setText(field.value());
+            } else if (auto* box = dialog->findChild<QCheckBox*>(field.key())) {
+                box->setChecked(field.value() == QStringLiteral("on"));
+            } else if (auto* spin = dialog->findChild<QDoubleSpinBox*>(field.key())) {
+                spin->setValue(field.value().toDouble());
             } else if (auto* combo = dialog->findChild<QComboBox*>(field.key())) {
                 if (combo->isEditable())
                     combo->setEditText(field.value());

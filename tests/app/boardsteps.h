@@ -21,7 +21,8 @@ struct BoardDialogSeen {
 
 // Steps for the Board menu's dialogs: after noting what the dialog called
 // objectName shows, put text into the named fields (line edits, combo
-// boxes) and press OK, or press Cancel. OK is pressed as a click arrives,
+// boxes, "on" or "off" for check boxes, a number for spin boxes) and press
+// OK, or press Cancel. OK is pressed as a click arrives,
 // after the step, so that a message it raises meets the next step.
 ModalScript::Step AnswerBoardDialog(const QString& objectName, const QMap<QString, QString>& fields,
                                     BoardDialogSeen* seen = nullptr);

@@ -117,6 +117,7 @@ ModalScript::Step PressButton(QMessageBox::StandardButton button, MessageSeen* s
             seen->title = box->windowTitle();
             seen->text = box->text();
             seen->icon = box->icon();
+            seen->width = box->width();
             seen->buttons = box->standardButtons();
             seen->defaultButton =
                 box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;

@@ -20,6 +20,7 @@ struct MessageSeen {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    int width = 0;
 };
 
 // What a test saw of a file dialog when it opened.

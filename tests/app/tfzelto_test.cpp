@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -70,6 +71,7 @@ private slots:
     void failedConversionShowsItsMessage();
     void failedConversionKeepsTheOldOutput();
     void aboutShowsTheVersion();
+    void inputNamedOnTheCommandLineIsChosenAsOpenWould();
 
 private:
     QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
@@ -656,9 +658,30 @@ void TfzeltoTest::aboutShowsTheVersion()
     QVERIFY(RunCommand(*window_, "About1", script));
     QCOMPARE(seen.title, QStringLiteral("Zelto"));
     QCOMPARE(seen.text, QStringLiteral("ZELTO, V1.3"));
+    // Wide enough for its caption beside a title bar's icon and buttons,
+    // each about two lines of text wide.
+    const QFontMetrics metrics(QApplication::font());
+    QVERIFY2(seen.width >= metrics.horizontalAdvance(seen.title) + 8 * metrics.height(),
+             qPrintable(QString::number(seen.width)));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(LogAfterStart(), QStringList());
+}
+
+void TfzeltoTest::inputNamedOnTheCommandLineIsChosenAsOpenWould()
+{
+    // Named from the working folder, with a step that cleans away.
+    WriteBytes(Path("start/prog.pap"), ExampleTape);
+    window_->ChooseInput(QStringLiteral("../start/prog.pap"));
+    QCOMPARE(LogAfterStart(), QStringList({"Input file is " + QDir::toNativeSeparators(Path("start/prog.pap")),
+                                           "Input type set to Papertape"}));
+    QCOMPARE(window_->Selection().InputExtension, std::string("PAP"));
+    // File > Open then starts where that file is and proposes it.
+    FileDialogSeen seen;
+    ModalScript open({CancelFileDialog(&seen)});
+    QVERIFY(RunCommand(*window_, "Open1", open));
+    QCOMPARE(seen.folder, Path("start"));
+    QCOMPARE(seen.proposedName, QStringLiteral("prog.pap"));
 }
 
 ZELTO_TEST_MAIN(TfzeltoTest)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The real zelto's command line: --help and --version print and end without
+# a display; a wrong call ends with status 2 and its reason, before any
+# window is made.
+# Usage: zelto_command_line.sh PATH-TO-ZELTO
+set -euo pipefail
+zelto=$1
+fail() { echo "$*" >&2; exit 1; }
+
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$zelto" --help) ||
+    fail "zelto --help ended with status $?"
+[[ "$help" == "Usage: zelto [--] [FILE]"* ]] || fail "zelto --help printed: $help"
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$zelto" --version) ||
+    fail "zelto --version ended with status $?"
+[[ "$version" =~ ^ZELTO,\ V[0-9]+\.[0-9]+$ ]] || fail "zelto --version printed: $version"
+
+status=0
+message=$(QT_QPA_PLATFORM=offscreen "$zelto" a.bin b.pap 2>&1 >/dev/null) || status=$?
+((status == 2)) || fail "zelto a.bin b.pap ended with status $status"
+[[ "$message" == *"zelto: expected one FILE"$'\n'"Usage: zelto"* ]] || fail "zelto a.bin b.pap said: $message"
+echo "zelto --help, --version and a wrong call end as they should"
