@@ -7,6 +7,7 @@
 #include "boardaddress.h"
 #include "papertapeformat.h"
 #include "selectioncommands.h"
+#include "lowlatency.h"
 #include "serialports.h"
 #include "standardstreams.h"
 #include "porttransfer.h"
@@ -216,8 +217,22 @@ int ListPorts()
     const std::vector<zelto::link::SerialPortEntry> ports = zelto::link::AvailableSerialPorts();
     if (ports.empty())
         std::cout << "No serial ports found\n";
-    for (const zelto::link::SerialPortEntry& port : ports)
-        std::cout << port.name << (port.description.empty() ? "" : "  " + port.description) << '\n';
+    std::optional<std::string> slowPort;
+    for (const zelto::link::SerialPortEntry& port : ports) {
+        std::string description = port.description;
+        if (port.latencyTimerMs) {
+            description += (description.empty() ? "" : ", ") + std::string("latency timer ") +
+                           std::to_string(*port.latencyTimerMs) + " ms";
+            if (*port.latencyTimerMs > 1 && !slowPort)
+                slowPort = port.name;
+        }
+        std::cout << port.name << (description.empty() ? "" : "  " + description) << '\n';
+    }
+    if (slowPort)
+        std::cout << "A latency timer above 1 ms holds each answer from the board that long. zeltolink sets the "
+                     "driver's low-latency flag for a transfer, which most drivers take to lower it; to lower it "
+                     "for good, "
+                  << zelto::link::LatencyAdvice(*slowPort) << ".\n";
     return ExitDone;
 }
 

@@ -42,6 +42,11 @@ private:
 // pseudo-terminal), one that has no such flag.
 std::unique_ptr<LatencyFlag> SystemLatencyFlag(std::intptr_t handle);
 
+// A USB serial adapter's latency timer in milliseconds, where the system
+// tells it (Linux: the driver's latency_timer under sysRoot, as FTDI's
+// has); nothing elsewhere.
+std::optional<int> AdapterLatencyTimerMs(const std::string& portName, const std::string& sysRoot = "/sys");
+
 // How a user lowers an adapter's latency on this system, for the port: a
 // sentence to follow "to lower it, ".
 std::string LatencyAdvice(const std::string& portName);

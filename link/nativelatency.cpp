@@ -3,6 +3,7 @@
 #include "lowlatency.h"
 
 #ifdef __linux__
+#include <fstream>
 #include <linux/serial.h>
 #include <sys/ioctl.h>
 #endif
@@ -10,6 +11,13 @@
 namespace zelto::link {
 
 namespace {
+
+// The port's name without its folder: ttyUSB0 for /dev/ttyUSB0.
+[[maybe_unused]] std::string DeviceName(const std::string& portName)
+{
+    const std::size_t slash = portName.rfind('/');
+    return slash == std::string::npos ? portName : portName.substr(slash + 1);
+}
 
 #ifdef __linux__
 class LinuxLatencyFlag : public LatencyFlag {
@@ -58,6 +66,21 @@ std::unique_ptr<LatencyFlag> SystemLatencyFlag([[maybe_unused]] std::intptr_t ha
 #endif
 }
 
+std::optional<int> AdapterLatencyTimerMs([[maybe_unused]] const std::string& portName,
+                                         [[maybe_unused]] const std::string& sysRoot)
+{
+#ifdef __linux__
+    const std::string device = DeviceName(portName);
+    std::ifstream file(sysRoot + "/class/tty/" + device + "/device/latency_timer");
+    int milliseconds = 0;
+    if (device.empty() || !(file >> milliseconds) || milliseconds < 0)
+        return std::nullopt;
+    return milliseconds;
+#else
+    return std::nullopt;
+#endif
+}
+
 std::string LatencyAdvice([[maybe_unused]] const std::string& portName)
 {
 #if defined(_WIN32)
@@ -67,8 +90,7 @@ std::string LatencyAdvice([[maybe_unused]] const std::string& portName)
     return "set the adapter's latency to 1 ms in its driver's settings (for FTDI's own driver, its "
            "LatencyTimer setting)";
 #else
-    const std::size_t slash = portName.rfind('/');
-    const std::string device = slash == std::string::npos ? portName : portName.substr(slash + 1);
+    const std::string device = DeviceName(portName);
     return "write 1 to /sys/bus/usb-serial/devices/" + device + "/latency_timer (as root, or with a udev rule)";
 #endif
 }

@@ -1,5 +1,7 @@
 #include "serialports.h"
 
+#include "lowlatency.h"
+
 #include <QSerialPortInfo>
 
 namespace zelto::link {
@@ -17,7 +19,8 @@ std::vector<SerialPortEntry> AvailableSerialPorts()
             parts << "serial number " + info.serialNumber();
         if (info.hasVendorIdentifier() && info.hasProductIdentifier())
             parts << QString("USB %1:%2").arg(info.vendorIdentifier(), 4, 16, QChar('0')).arg(info.productIdentifier(), 4, 16, QChar('0'));
-        ports.push_back({info.systemLocation().toStdString(), parts.join(", ").toStdString()});
+        const std::string name = info.systemLocation().toStdString();
+        ports.push_back({name, parts.join(", ").toStdString(), AdapterLatencyTimerMs(name)});
     }
     return ports;
 }

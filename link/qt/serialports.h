@@ -9,6 +9,7 @@ namespace zelto::link {
 struct SerialPortEntry {
     std::string name;         // what --port takes: /dev/ttyUSB0, COM3
     std::string description;  // what the system says of it, with a USB adapter's maker and serial number
+    std::optional<int> latencyTimerMs{};  // a USB adapter's, where the system tells it
 };
 
 std::vector<SerialPortEntry> AvailableSerialPorts();

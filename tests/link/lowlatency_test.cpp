@@ -1,9 +1,11 @@
 // The low-latency flag as the port layer sets it for a transfer.
 
 #include "lowlatency.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -70,6 +72,30 @@ INSTANTIATE_TEST_SUITE_P(
                     ScopeCase{"NoSuchFlagIsNotTouched", {std::nullopt, true, {}}, false, {}, std::nullopt},
                     ScopeCase{"ARefusedChangeIsNotPutBack", {false, false, {}}, false, {true}, false}),
     [](const testing::TestParamInfo<ScopeCase>& info) { return std::string(info.param.name); });
+
+struct TimerCase {
+    const char* port;
+    std::optional<std::string> file;  // the driver's latency_timer for ttyUSB0; nothing: none
+    std::optional<int> timerMs;
+};
+
+TEST(AdapterLatencyTimer, IsReadWhereTheDriverTellsIt)
+{
+#ifndef __linux__
+    GTEST_SKIP() << "only Linux tells an adapter's latency timer";
+#endif
+    for (const TimerCase& c : {TimerCase{"/dev/ttyUSB0", "16\n", 16}, TimerCase{"ttyUSB0", "1", 1},
+                               TimerCase{"/dev/ttyUSB0", std::nullopt, std::nullopt},
+                               TimerCase{"/dev/ttyUSB0", "", std::nullopt}, TimerCase{"/dev/ttyUSB1", "16", std::nullopt},
+                               TimerCase{"/dev/", "16", std::nullopt}}) {
+        test::TempFolder sys;
+        const std::string device = sys.Path("class/tty/ttyUSB0/device");
+        std::filesystem::create_directories(device);
+        if (c.file)
+            test::WriteFile(device + "/latency_timer", *c.file);
+        EXPECT_EQ(link::AdapterLatencyTimerMs(c.port, sys.Path("")), c.timerMs) << c.port << " " << c.file.value_or("none");
+    }
+}
 
 }  // namespace
 }  // namespace zelto
