@@ -61,7 +61,7 @@ public:
                     session_.LeaveLoad();
                     throw LinkCancelled("The load was cancelled at record " + Name(index));
                 }
-                const RecordAnswer answer = session_.SendRecord(tape_.records[index].text);
+                const RecordAnswer answer = session_.SendRecord(tape_.records[index].text, tries_[index]);
                 for (const std::size_t hit : NoteStrays())
                     AddOnce(suspects, hit);
                 if (answer != RecordAnswer::Taken)

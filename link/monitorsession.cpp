@@ -30,6 +30,9 @@ constexpr std::size_t RecordHeadChars = 3;
 // The most characters a loader left in a record can still wait for: count,
 // address, 255 data bytes and the checksum.
 constexpr std::size_t LongestRecordRest = DataRecordLength(255) - 3;
+// A record's tries on the schedule (the second with twice the spacing)
+// before it goes at the echo's pace.
+constexpr int ScheduledTries = 2;
 
 bool IsHex(char c)
 {
@@ -336,7 +339,7 @@ void MonitorSession::StartLoad()
     FailWithTrouble("the board on " + portName_ + " does not start its loader");
 }
 
-std::size_t MonitorSession::SendOnSchedule(const std::string& text, bool& echoDiffered)
+std::size_t MonitorSession::SendOnSchedule(const std::string& text, int spacings, Echo& result)
 {
     std::size_t sent = 0;
     std::size_t echoed = 0;
@@ -346,53 +349,67 @@ std::size_t MonitorSession::SendOnSchedule(const std::string& text, bool& echoDi
         const std::optional<std::uint8_t> byte = Receive(deadline);
         if (!byte)
             return false;
-        if (*byte != static_cast<std::uint8_t>(text[echoed])) {
-            echoDiffered = true;
+        const auto sentChar = static_cast<std::uint8_t>(text[echoed]);
+        if (*byte != sentChar) {
+            result = Echo::Wrong;
             output_ += static_cast<char>(*byte);
+            trouble_ = Shown(sentChar) + " came back as " + Shown(*byte);
+            NoteStray(text, echoed, *byte);
         }
         ++echoed;
         return true;
     };
     const auto takeEchoesUntil = [&](Micros deadline) {
-        while (echoed < sent && !echoDiffered && takeEcho(deadline)) {
+        while (echoed < sent && result == Echo::Good && takeEcho(deadline)) {
         }
     };
     // The first waits as after an echo too: the loader's start, or the
     // answer window of the record before.
     line_.WaitUntil(nextWrite_);
-    while (sent < text.size() && !echoDiffered) {
+    while (sent < text.size() && result == Echo::Good) {
         if (sent == RecordHeadChars) {
             takeEchoesUntil(line_.Now() + timing_.echoTimeout);
             if (echoed < sent)
-                echoDiffered = true;  // missing
-            if (echoDiffered)
                 break;
         }
-        takeEchoesUntil(schedule_.Next());
-        if (echoDiffered)
+        // What has come; a wait for more would overshoot the schedule.
+        takeEchoesUntil(line_.Now());
+        if (result != Echo::Good)
             break;
-        line_.WaitUntil(schedule_.Next());
+        line_.WaitUntil(schedule_.Next() + (spacings - 1) * schedule_.Spacing());
         Put(static_cast<std::uint8_t>(text[sent++]));
     }
     takeEchoesUntil(line_.Now() + timing_.echoTimeout);
-    if (echoed < sent)
-        echoDiffered = true;
+    if (echoed < sent && result == Echo::Good) {
+        result = Echo::Missing;
+        trouble_ = "the echo of " + Shown(static_cast<std::uint8_t>(text[echoed])) + " was lost (character " +
+                   std::to_string(echoed + 1) + " of the record)";
+    }
     return sent;
 }
 
-RecordAnswer MonitorSession::SendRecord(const std::string& text)
+RecordAnswer MonitorSession::SendRecord(const std::string& text, int earlierTries)
 {
     output_.clear();
     strays_.clear();
     bool echoDiffered = false;
     std::size_t at = 0;
-    if (Scheduled()) {
-        at = SendOnSchedule(text, echoDiffered);
-        if (echoDiffered) {
+    if (Scheduled() && earlierTries < ScheduledTries) {
+        Echo echo = Echo::Good;
+        at = SendOnSchedule(text, 1 + earlierTries, echo);
+        if (echo == Echo::Missing) {
+            // As for a character lost at the echo's pace: back to the prompt.
+            const std::string lost = trouble_;
+            EndLoad();
+            trouble_ = lost;
+            return RecordAnswer::Refused;
+        }
+        if (echo == Echo::Wrong) {
             // Listen before going on: the loader may have left and printed.
+            echoDiffered = true;
             CollectUntilQuiet();
             if (CellAtEnd(output_)) {
-                trouble_ = "an echo differed, and it answered ERR";
+                trouble_ += ", and it answered ERR";
                 return RecordAnswer::Refused;
             }
         }

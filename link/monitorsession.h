@@ -57,8 +57,11 @@ public:
     void StartLoad();
     // One record's text from its ';' to its last checksum digit. A lost
     // echo, or the board printing in the middle, brings the board back to
-    // its prompt and the record is Refused.
-    RecordAnswer SendRecord(const std::string& text);
+    // its prompt and the record is Refused. On the schedule, a record that
+    // went wrong before goes with twice the spacing, and after that at the
+    // echo's pace, in case the schedule was what failed it (a way out with
+    // more jitter than its frames).
+    RecordAnswer SendRecord(const std::string& text, int earlierTries = 0);
     // Where the last record sent may have made the loader store a byte
     // outside the record: a second data digit that the board took for no
     // digit stores its byte at the byte's address + $FF. Exact when the echo
@@ -96,9 +99,9 @@ private:
     bool Scheduled() const;
     // From the echo of a record's last digit until its ERR would have come.
     Micros AnswerWindow() const;
-    // Sends the record's characters on the schedule until an echo differs
-    // or is missing; returns how many went out.
-    std::size_t SendOnSchedule(const std::string& text, bool& echoDiffered);
+    // Sends the record's characters on the schedule, each spacings apart,
+    // until an echo differs (Wrong) or is missing; returns how many went out.
+    std::size_t SendOnSchedule(const std::string& text, int spacings, Echo& result);
     bool TypeText(const std::string& text);
     std::optional<std::uint8_t> Receive(Micros deadline);
     std::optional<Cell> CollectUntilCell(Micros deadline);
