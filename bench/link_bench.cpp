@@ -10,10 +10,14 @@
 // Usage: zeltolink_bench [IMAGE_SIZE]   (default 1000 bytes)
 
 #include "boardlink.h"
+#include "boardsession.h"
+#include "keptmessage.h"
 #include "kim1board.h"
 #include "linktiming.h"
 #include "monitorsession.h"
 #include "serialportline.h"
+#include "simulatedboard.h"
+#include "tapeimage.h"
 #include "testfiles.h"
 
 #include <QCoreApplication>
@@ -48,12 +52,15 @@ bool Holds(const Kim1Board& board, const std::string& image)
     return HoldsImage(board, image) && board.MisreadCount() == 0;
 }
 
-// zeltolink as a user runs it, from its start to its exit. Through an
-// adapter the model, which stamps a character when its thread reads it, may
-// misread one now and then on a busy machine; the link mends that, and the
-// memory must be right.
-double Zeltolink(const std::string& image, const std::string& file, const std::string& options,
-                 zelto::test::AdapterDelay adapter = {})
+struct SendRun {
+    double seconds;
+    bool loaded;            // exit 0, and the image in memory
+    std::size_t misreads;   // characters the model misread (the link mends them)
+};
+
+// zeltolink as a user runs it, from its start to its exit.
+SendRun Zeltolink(const std::string& image, const std::string& file, const std::string& options,
+                  zelto::test::AdapterDelay adapter = {})
 {
     Kim1Board board({}, adapter);
     const std::string command =
@@ -61,9 +68,33 @@ double Zeltolink(const std::string& image, const std::string& file, const std::s
     const Clock::time_point start = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = Seconds(Clock::now() - start);
-    if (status != 0 || !(adapter.Active() ? HoldsImage(board, image) : Holds(board, image)))
+    return {seconds, status == 0 && HoldsImage(board, image), board.MisreadCount()};
+}
+
+// An echo-paced send must load without a misread however busy the machine.
+double EchoPaced(const std::string& image, const std::string& file, const std::string& options)
+{
+    const SendRun run = Zeltolink(image, file, options);
+    if (!run.loaded || run.misreads != 0)
         throw std::runtime_error("zeltolink " + options + " did not load the image");
-    return seconds;
+    return run.seconds;
+}
+
+// Through an adapter the schedule's characters are stamped by the model
+// when its thread gets them from the pty: on a busy machine the system may
+// hand one over late, into a later frame, and the model then misreads it.
+// The link mends that (the record goes again), and the memory must be right.
+std::string AdapterCell(const SendRun& run, double none)
+{
+    char text[64];
+    if (!run.loaded)
+        std::snprintf(text, sizeof text, "%7.2f s  NOT LOADED", run.seconds);
+    else
+        std::snprintf(text, sizeof text, "%7.2f s  %5.2f x none", run.seconds, run.seconds / none);
+    std::string cell = text;
+    if (run.misreads != 0)
+        cell += " (" + std::to_string(run.misreads) + " misread)";
+    return cell;
 }
 
 // A terminal's paste with its character and line delays, after waking the
@@ -127,6 +158,44 @@ double InTheWindow(const std::string& image, const std::string& file)
 
 }  // namespace
 
+// The same dialogue on the model on a simulated line, in simulated time:
+// the pacing itself, without the host's and the pty's own delays.
+struct SimulatedRun {
+    double seconds;
+    bool loaded;
+};
+
+class QuietObserver : public zelto::link::LinkObserver {
+public:
+    void Log(const std::string&) override {}
+    void Progress(int, int) override {}
+    bool CancelRequested() override { return false; }
+};
+
+SimulatedRun Simulated(const std::string& file, bool verify, double latencyMs)
+{
+    zelto::link::KeptMessage engine;
+    const std::optional<zelto::link::TapeImage> tape = zelto::link::PrepareTape(file, 0x0200, engine);
+    if (!tape)
+        throw std::runtime_error(engine.message.value_or("the image could not be prepared"));
+    zelto::test::SimulatedBoard board(Baud, zelto::test::AdapterDelay{latencyMs * 1000, 370});
+    zelto::link::SendRequest request;
+    request.port = "simulated";
+    request.verify = verify;
+    QuietObserver observer;
+    const bool done = zelto::link::SendProgram(board, request, *tape, observer) == zelto::link::LinkOutcome::Done();
+    const bool holds = std::equal(tape->bytes.begin(), tape->bytes.end(), board.memory.begin() + 0x0200);
+    return {static_cast<double>(board.Now().count()) / 1e6, done && holds && board.violations.empty()};
+}
+
+std::string SimulatedCell(const SimulatedRun& run, const SimulatedRun& none)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%7.2f s  %5.2f x none%s", run.seconds, run.seconds / none.seconds,
+                  run.loaded ? "" : "  NOT LOADED");
+    return text;
+}
+
 int main(int argc, char** argv)
 {
     // The serial port's notifiers want an application object.
@@ -145,8 +214,8 @@ int main(int argc, char** argv)
 
         const RecipeRun recipeRun = TerminalRecipe(image, tape);
         const double recipe = recipeRun.seconds;
-        const double unverified = Zeltolink(image, file, "--no-verify");
-        const double verified = Zeltolink(image, file, "");
+        const double unverified = EchoPaced(image, file, "--no-verify");
+        const double verified = EchoPaced(image, file, "");
         const double window = InTheWindow(image, file);
 
         std::printf("%zu-byte image, %zu tape characters at %d baud\n", size, tape.size(), Baud);
@@ -161,16 +230,27 @@ int main(int argc, char** argv)
                     "the window's send, --no-verify", window, window / lineTime, recipe / window);
 
         std::printf("\nthrough a USB serial adapter, against the same send with no adapter delay\n");
-        std::printf("%-16s %22s %22s\n", "latency timer", "verified", "--no-verify");
-        std::printf("%-16s %7.2f s  %5.2f x line %7.2f s  %5.2f x line\n", "none", verified, verified / lineTime,
-                    unverified, unverified / lineTime);
+        std::printf("%-16s %-32s %s\n", "latency timer", "verified", "--no-verify");
+        std::printf("%-16s %7.2f s  %5.2f x line %-13s %7.2f s  %5.2f x line\n", "none", verified,
+                    verified / lineTime, "", unverified, unverified / lineTime);
         for (const double latencyMs : {1.0, 16.0}) {
             const zelto::test::AdapterDelay adapter{latencyMs * 1000, 0};
-            const double adapterVerified = Zeltolink(image, file, "", adapter);
-            const double adapterUnverified = Zeltolink(image, file, "--no-verify", adapter);
-            std::printf("%-16s %7.2f s  %5.2f x none %7.2f s  %5.2f x none\n",
-                        (std::to_string(static_cast<int>(latencyMs)) + " ms").c_str(), adapterVerified,
-                        adapterVerified / verified, adapterUnverified, adapterUnverified / unverified);
+            const SendRun adapterVerified = Zeltolink(image, file, "", adapter);
+            const SendRun adapterUnverified = Zeltolink(image, file, "--no-verify", adapter);
+            std::printf("%-16s %-32s %s\n", (std::to_string(static_cast<int>(latencyMs)) + " ms").c_str(),
+                        AdapterCell(adapterVerified, verified).c_str(),
+                        AdapterCell(adapterUnverified, unverified).c_str());
+        }
+
+        std::printf("\nthe same in simulated time (the dialogue on the model, no host or pty delays)\n");
+        const SimulatedRun simulatedVerified = Simulated(file, true, 0);
+        const SimulatedRun simulatedUnverified = Simulated(file, false, 0);
+        std::printf("%-16s %-32s %s\n", "latency timer", "verified", "--no-verify");
+        for (const double latencyMs : {0.0, 1.0, 16.0}) {
+            std::printf("%-16s %-32s %s\n",
+                        latencyMs == 0 ? "none" : (std::to_string(static_cast<int>(latencyMs)) + " ms").c_str(),
+                        SimulatedCell(Simulated(file, true, latencyMs), simulatedVerified).c_str(),
+                        SimulatedCell(Simulated(file, false, latencyMs), simulatedUnverified).c_str());
         }
         return 0;
     } catch (const std::exception& error) {
