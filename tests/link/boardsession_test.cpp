@@ -295,6 +295,26 @@ TEST_P(RecoveryTest, AMisreadRecordMarkIsFoundByTheEchoWithoutReadBack)
     EXPECT_EQ(observer.lastProgress, std::make_pair(3, 3));
 }
 
+TEST_P(RecoveryTest, ALostEchoIsRecoveredFromAndTheRecordGoesAgain)
+{
+    const link::TapeImage tape = Prepare(72);
+    ASSERT_EQ(Send(tape), Done);
+    const std::size_t record = board.heard.find(tape.records[1].text);
+    ASSERT_NE(record, std::string::npos);
+
+    board = SimulatedBoard(9600, GetParam().delay);
+    observer = RecordingObserver();
+    board.returnLost = {static_cast<int>(record + 20)};
+    request.verify = false;
+    ASSERT_EQ(Send(tape), Done) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(BoardHolds(tape));
+    // At the echo's pace the board is brought back to its prompt; on the
+    // schedule the echoes after the lost one differ.
+    EXPECT_TRUE(observer.Logged("The board refused record 2 of 3 at $0218, loading again from it") ||
+                observer.Logged("The echo of record 2 of 3 at $0218 differed, it goes again"))
+        << ::testing::PrintToString(observer.log);
+}
+
 TEST_P(RecoveryTest, MemoryThatStaysWrongNamesItsFirstAddress)
 {
     // A cell that keeps nothing written to it, as ROM or a missing chip.

@@ -115,6 +115,8 @@ std::optional<std::uint8_t> SimulatedBoard::Read(Micros deadline)
             const LineByte byte = toHost_.front();
             toHost_.pop_front();
             now_ = std::max(now_, MicrosOf(byte.us));
+            if (returnLost.contains(arrived_++))
+                continue;
             return Heard(byte.byte);
         }
         std::optional<double> wakeUs = monitor_->NextWakeUs();

@@ -72,6 +72,9 @@ public:
     std::map<int, std::uint8_t> noise;
     std::map<int, std::uint8_t> misreads;
     std::map<int, std::uint8_t> returnNoise;
+    // Characters lost on the line back, never received, counted from 0 over
+    // every character that arrives, the lost ones too.
+    std::set<int> returnLost;
     // Records of the board's output whose first data digit noise changes on
     // the line back, by the record mark the host receives before them
     // (counted from 1 over the whole run, echoes too).
@@ -108,6 +111,7 @@ private:
     double advancedUs_ = 0;
     std::string sent_;
     std::deque<LineByte> toHost_;
+    int arrived_ = 0;
     std::size_t readsSeen_ = 0;
     std::size_t misreadsSeen_ = 0;
     int marksHeard_ = 0;
