@@ -19,8 +19,10 @@ constexpr const char* BadEndRecord = ";0000000001";
 // An echo later than this beyond its character's own frame comes through an
 // adapter that holds the board's output (for at least its latency timer,
 // 1 ms or more): records then go on a schedule. The shortest echo seen is
-// taken, so that one late wake of the host does not count.
+// taken, and only once there are enough of them (the wake's and the first
+// record's), so that a busy host's late wakes do not count.
 constexpr Micros ScheduleBeyond{900};
+constexpr int ScheduleSamples = 16;
 // The way out of such an adapter: its USB frames.
 constexpr Micros UsbFrame{1000};
 // ';' and the count: a count misread on the line would end the record
@@ -131,13 +133,13 @@ Micros MonitorSession::EchoDelay() const
 
 bool MonitorSession::Scheduled() const
 {
-    return EchoDelay() > ScheduleBeyond;
+    return echoSamples_ >= ScheduleSamples && EchoDelay() > ScheduleBeyond;
 }
 
 Micros MonitorSession::AnswerWindow() const
 {
     // An answer is held as long as an echo, with a frame to spare.
-    return timing_.errWindow + (Scheduled() ? EchoDelay() + UsbFrame : Micros{0});
+    return timing_.errWindow + (EchoDelay() > ScheduleBeyond ? EchoDelay() + UsbFrame : Micros{0});
 }
 
 void MonitorSession::Put(std::uint8_t c)
@@ -188,6 +190,7 @@ MonitorSession::Echo MonitorSession::TypeChar(std::uint8_t c)
     }
     if (*echo == c) {
         echoRoundTrip_ = std::min(echoRoundTrip_.value_or(Micros::max()), line_.Now() - written);
+        ++echoSamples_;
         return Echo::Good;
     }
     output_ += static_cast<char>(*echo);

@@ -127,6 +127,7 @@ private:
     std::vector<CellRange> strays_;
     Micros nextWrite_{0};
     std::optional<Micros> echoRoundTrip_;
+    int echoSamples_ = 0;
     CharacterSchedule schedule_;
 };
 
