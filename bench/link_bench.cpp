@@ -11,7 +11,6 @@
 
 #include "boardlink.h"
 #include "boardsession.h"
-#include "keptmessage.h"
 #include "kim1board.h"
 #include "linktiming.h"
 #include "monitorsession.h"
@@ -174,10 +173,10 @@ public:
 
 SimulatedRun Simulated(const std::string& file, bool verify, double latencyMs)
 {
-    zelto::link::KeptMessage engine;
-    const std::optional<zelto::link::TapeImage> tape = zelto::link::PrepareTape(file, 0x0200, engine);
+    std::string failure;
+    const std::optional<zelto::link::TapeImage> tape = zelto::link::PrepareTape(file, 0x0200, failure);
     if (!tape)
-        throw std::runtime_error(engine.message.value_or("the image could not be prepared"));
+        throw std::runtime_error(failure);
     zelto::test::SimulatedBoard board(Baud, zelto::test::AdapterDelay{latencyMs * 1000, 370});
     zelto::link::SendRequest request;
     request.port = "simulated";
