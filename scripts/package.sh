@@ -82,7 +82,7 @@ echo "The manual pages of zelto, zeltoconv and zeltolink show without warnings"
 desktop="$prefix/usr/share/applications/zelto.desktop"
 desktop-file-validate "$desktop"
 grep -q '^Exec=/usr/bin/zelto %f$' "$desktop" || { echo "package: the desktop entry takes no file" >&2; exit 1; }
-update-mime-database "$prefix/usr/share/mime"
+XDG_DATA_DIRS="$prefix/usr/share:/usr/share" update-mime-database "$prefix/usr/share/mime"
 update-desktop-database "$prefix/usr/share/applications"
 type=$(XDG_DATA_DIRS="$prefix/usr/share:/usr/share" XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$prefix/prog.pap")
 [[ "$type" == application/x-kim1-papertape ]] || { echo "package: prog.pap is of type $type" >&2; exit 1; }
