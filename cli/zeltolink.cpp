@@ -80,8 +80,10 @@ constexpr const char* UsageText =
     "                   (default 100)\n"
     "\n"
     "ADDR is hexadecimal, as the board's monitor shows it: 0200, $0200 or 0x0200.\n"
-    "Exit status: 0 done, 1 a failure (its message on standard error), 2 usage\n"
-    "error or rejected address.\n";
+    "Ctrl+C, SIGTERM and SIGHUP stop a send or a receive with the board back at\n"
+    "its prompt and no OUTPUT written; a second one ends zeltolink at once.\n"
+    "Exit status: 0 done, 1 a failure or a stop (its message on standard error),\n"
+    "2 usage error or rejected address.\n";
 
 // Options that take a value, and those that do not.
 const std::vector<std::string> ValueOptions = {"--port", "--baud",   "--start",   "--go",       "--char-delay",

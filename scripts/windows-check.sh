@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the engine, zeltoconv, the board dialogue and their tests for
 # Windows with MinGW-w64, warnings as errors, and runs the tests under Wine:
-# the Windows branches of the file layer, of zeltoconv's arguments and of
-# the link's scratch files run for real. Neither the window nor zeltolink
+# the Windows branches of the file layer and of zeltoconv's arguments, and
+# the board dialogue in memory, run for real. Neither the window nor zeltolink
 # is built (Debian has no Qt for Windows).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
