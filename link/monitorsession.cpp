@@ -76,9 +76,18 @@ std::string Shown(std::uint8_t c)
     case Del: return "DEL";
     default: break;
     }
-    if (c > ' ' && c < Del)
-        return std::string("'") + static_cast<char>(c) + "'";
-    return "$" + HexDigits(c);
+    // Built piece by piece: GCC 12's -O3 for MinGW sees a false overlap in
+    // a text added to a temporary.
+    std::string shown;
+    if (c > ' ' && c < Del) {
+        shown += '\'';
+        shown += static_cast<char>(c);
+        shown += '\'';
+        return shown;
+    }
+    shown += '$';
+    shown += HexDigits(c);
+    return shown;
 }
 
 // The monitor's loose test for a hex digit, on the 7 bits it reads: '0' to

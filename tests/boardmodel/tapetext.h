@@ -21,7 +21,10 @@ inline std::string Hex2(std::uint8_t byte)
 inline std::string Record(std::uint16_t address, const std::vector<std::uint8_t>& bytes)
 {
     auto sum = static_cast<std::uint16_t>(bytes.size() + (address >> 8) + (address & 0xFF));
-    std::string text = ";" + Hex2(static_cast<std::uint8_t>(bytes.size())) + Hex4Text(address);
+    // Built piece by piece, for GCC 12's -O3 on MinGW.
+    std::string text = ";";
+    text += Hex2(static_cast<std::uint8_t>(bytes.size()));
+    text += Hex4Text(address);
     for (const std::uint8_t byte : bytes) {
         text += Hex2(byte);
         sum = static_cast<std::uint16_t>(sum + byte);

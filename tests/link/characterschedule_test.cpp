@@ -73,7 +73,10 @@ TEST_P(SchedulePace, ATapeOnTheScheduleIsReadRightWithoutWaitingForEchoes)
     std::vector<std::uint8_t> bytes(48);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 37 + 5);
-    const std::string tape = "L" + test::Record(0x0300, bytes) + test::EndRecord(1);
+    // Built piece by piece, for GCC 12's -O3 on MinGW.
+    std::string tape = "L";
+    tape += test::Record(0x0300, bytes);
+    tape += test::EndRecord(1);
     link::CharacterSchedule schedule(link::TimingFor(9600), c.outFrame);
     std::string echoes;
     for (const char ch : tape) {

@@ -147,9 +147,14 @@ std::string StoreCommands(const std::vector<std::uint8_t>& bytes)
 {
     std::string text = "0300 ";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        text += test::Hex2(bytes[i]) + ".";
-        if (i % 8 == 7)
-            text += "\n" + Hex4Text(static_cast<std::uint16_t>(0x0300 + i + 1)) + " ";
+        // Piece by piece, for GCC 12's -O3 on MinGW.
+        text += test::Hex2(bytes[i]);
+        text += '.';
+        if (i % 8 == 7) {
+            text += '\n';
+            text += Hex4Text(static_cast<std::uint16_t>(0x0300 + i + 1));
+            text += ' ';
+        }
     }
     return text + "\n";
 }
