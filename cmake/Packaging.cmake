@@ -9,7 +9,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Converts binary memory images for the KIM-1 single-board computer into the\n"
     "KIM-1 paper tape format and back, checking every record. A window (zelto)\n"
     "and a command-line converter (zeltoconv); zeltolink loads a program into\n"
-    "the board over its serial line and reads its memory back.")
+    "the board over its serial line and reads its memory back. Both converters\n"
+    "also read and write the board's cassette records, as recordings (WAV, FLAC,\n"
+    "AIFF) and as MAME's .kim cassettes.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
