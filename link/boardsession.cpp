@@ -66,8 +66,11 @@ public:
                     AddOnce(suspects, hit);
                 if (answer != RecordAnswer::Taken)
                     CountTry(index);
-                if (answer == RecordAnswer::Refused) {
-                    observer_.Log("The board refused record " + Name(index) + ", loading again from it");
+                if (answer == RecordAnswer::Refused || answer == RecordAnswer::Lost) {
+                    observer_.Log(answer == RecordAnswer::Refused
+                                      ? "The board refused record " + Name(index) + ", loading again from it"
+                                      : "Record " + Name(index) + " did not get through (" + session_.Trouble() +
+                                            "), loading again from it");
                     refused = true;
                     continue;
                 }

@@ -447,7 +447,7 @@ RecordAnswer MonitorSession::SendRecord(const std::string& text, int earlierTrie
         const std::string lost = trouble_ + " (character " + std::to_string(at + 1) + " of the record)";
         EndLoad();
         trouble_ = lost;
-        return RecordAnswer::Refused;
+        return RecordAnswer::Lost;
     }
     if (Receive(line_.Now() + AnswerWindow())) {
         CollectUntilQuiet();
@@ -481,9 +481,18 @@ void MonitorSession::EndLoad()
     // Digits, which no field takes for anything else, until the record in
     // progress is complete and the loader answers; a loader that looks for
     // the next record skips them.
-    for (std::size_t i = 0; i < LongestRecordRest && !CellAtEnd(output_); ++i) {
-        if (TypeChar('0') != Echo::Good)
+    // Echoes that stay away in a row: nothing reaches the board any more.
+    int missing = 0;
+    for (std::size_t i = 0; i < LongestRecordRest && !CellAtEnd(output_) && missing < Tries; ++i) {
+        const Echo echo = TypeChar('0');
+        missing = echo == Echo::Missing ? missing + 1 : 0;
+        if (echo != Echo::Good) {
             CollectUntilQuiet();
+        } else if (const std::optional<std::uint8_t> answer = Receive(line_.Now() + AnswerWindow())) {
+            // The digit completed the record: its ERR, not to be talked over.
+            output_ += static_cast<char>(*answer);
+            CollectUntilQuiet();
+        }
     }
     if (!CellAtEnd(output_))
         LeaveLoad();

@@ -28,6 +28,7 @@ enum class RecordAnswer {
     Taken,    // sent with good echoes, and no ERR came
     Suspect,  // no ERR, but an echo differed: the board may have skipped it
     Refused,  // ERR (or the loader left): the board is back at its prompt
+    Lost,     // a character or its echo lost: the board was brought back to its prompt
 };
 
 // The KIM-1 monitor's TTY dialogue, one character at a time. Every
@@ -57,7 +58,7 @@ public:
     void StartLoad();
     // One record's text from its ';' to its last checksum digit. A lost
     // echo, or the board printing in the middle, brings the board back to
-    // its prompt and the record is Refused. On the schedule, a record that
+    // its prompt (Lost). On the schedule, a record that
     // went wrong before goes with twice the spacing, and after that at the
     // echo's pace, in case the schedule was what failed it (a way out with
     // more jitter than its frames).

@@ -127,6 +127,14 @@ constexpr bool ParseHex2(char high, char low, std::uint8_t& value)
     return PackHex(low, high, value);
 }
 
+// The two digits of a byte as text, for the log lines.
+inline std::string Hex2Text(std::uint8_t value)
+{
+    char digits[2];
+    PutHex2(digits, value);
+    return std::string(digits, 2);
+}
+
 // The four digits of a 16-bit field as text, for the log lines.
 inline std::string Hex4Text(std::int32_t Number)
 {

@@ -4,6 +4,7 @@
 #include "papertapeformat.h"
 #include "selectioncommands.h"
 #include "lowlatency.h"
+#include "monitormemory.h"
 #include "monitorsession.h"
 #include "outcomeprinting.h"
 #include "readtime.h"
@@ -360,6 +361,129 @@ TEST_P(RecoveryTest, AMisreadCommandIsTypedAgain)
     EXPECT_EQ(board.memory[0x17F7], 0);
 }
 
+TEST_P(RecoveryTest, ALoadOverTheEndAddressCellsEndsWithTheImagesValues)
+{
+    // $17F5-$17FF: $11 at $17F7 and $18 at $17F8, their low digits misread
+    // 1 down and 1 up, so that the checksum holds and the board takes them.
+    const link::TapeImage tape = Prepare(11, 0x17F5);
+    board.misreads[CharacterOf(tape, 0, 7 + 2 * 2 + 1)] = 0x01;
+    board.misreads[CharacterOf(tape, 0, 7 + 2 * 3 + 1)] = 0x01;
+    ASSERT_EQ(Send(tape), Done);
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_TRUE(observer.Logged("Memory differs in record 1 of 1 at $17F5, sending it again"));
+    EXPECT_TRUE(observer.Logged("Read-back matches $17F5-$17FF"));
+}
+
+TEST_P(RecoveryTest, AStrayStoreOutsideTheLoadIsNamed)
+{
+    const link::TapeImage tape = Prepare(48);
+    board.memory[0x02FF] = 0xAA;
+    // The first data byte's second digit, '3', becomes '#' on the line: the
+    // monitor stores the byte at $0200 + $FF and answers ERR.
+    board.noise[CharacterOf(tape, 0, 8)] = 0x10;
+    ASSERT_EQ(Send(tape), Done);
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_NE(board.memory[0x02FF], 0xAA);
+    EXPECT_TRUE(observer.Logged("The board may have stored a stray byte outside the load, in $02FF"));
+    EXPECT_EQ(observer.log.back(), "Loaded $0200-$022F into the board; the board may have changed $02FF outside the load");
+}
+
+struct LostCase {
+    const char* name;
+    std::size_t record;
+    std::size_t offset;  // of the character lost
+    const char* told;
+};
+
+class LostTest : public BoardSessionTest, public ::testing::WithParamInterface<LostCase> {};
+
+TEST_P(LostTest, ALostCharacterIsRecoveredFromAsFromAnErr)
+{
+    const LostCase& c = GetParam();
+    const link::TapeImage tape = Prepare(72);
+    board.lost = {CharacterOf(tape, c.record, c.offset)};
+    ASSERT_EQ(Send(tape), Done);
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_TRUE(observer.Logged(c.told)) << ::testing::PrintToString(observer.log);
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+    EXPECT_TRUE(std::all_of(board.memory.begin() + 0x0248, board.memory.end(), [](std::uint8_t byte) { return byte == 0; }))
+        << "nothing stored outside the load";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, LostTest,
+    ::testing::Values(LostCase{"RecordMark", 1, 0,
+                               "Record 2 of 3 at $0218 did not get through (the echo of ';' was lost (character 1 of "
+                               "the record)), loading again from it"},
+                      LostCase{"Count", 1, 2,
+                               "Record 2 of 3 at $0218 did not get through (the echo of '8' was lost (character 3 of "
+                               "the record)), loading again from it"},
+                      LostCase{"DataDigit", 1, 20,
+                               "Record 2 of 3 at $0218 did not get through (the echo of '5' was lost (character 21 "
+                               "of the record)), loading again from it"},
+                      LostCase{"LastChecksumDigit", 2, 58, "Record 3 of 3 at $0230 did not get through (the echo of"}),
+    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BoardSessionTest, ALineThatGoesDeadMidSendSaysWhatWasLost)
+{
+    const link::TapeImage tape = Prepare(72);
+    for (int i = CharacterOf(tape, 1, 20); i < 5000; ++i)
+        board.lost.insert(i);
+    EXPECT_EQ(Send(tape), link::LinkOutcome::Failed("the board on /dev/ttyKIM does not start its loader: the echo of "
+                                                    "'L' was lost"));
+}
+
+struct SpeedCase {
+    int port;
+    int board;
+    bool garbled;  // what comes back makes no sense, or else nothing does
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* out)
+{
+    *out << "port " << c.port << ", board " << c.board;
+}
+
+class SpeedTest : public BoardSessionTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SpeedTest, ABoardThatTalksAtAnotherSpeedIsToldSo)
+{
+    const SpeedCase& c = GetParam();
+    board = SimulatedBoard(c.port);
+    board.WakeAt(c.board);
+    request.baud = c.port;
+    EXPECT_EQ(Send(Prepare(10)), link::LinkOutcome::Failed(c.garbled ? link::SpeedMismatchMessage("/dev/ttyKIM", c.port)
+                                                                     : link::NoAnswerMessage("/dev/ttyKIM")));
+    EXPECT_EQ(observer.Logged("Note: the KIM-1 monitor cannot talk at " + std::to_string(c.port) +
+                              " baud; its TTY line works up to 9600"),
+              c.port > 9600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, SpeedTest,
+                         ::testing::Values(SpeedCase{9600, 2400, true}, SpeedCase{9600, 300, true},
+                                           SpeedCase{4800, 1200, true},
+                                           // The board reads the host's characters as ones it ignores.
+                                           SpeedCase{2400, 9600, false},
+                                           // Nothing works at all at 19200.
+                                           SpeedCase{19200, 19200, false}));
+
+TEST_F(BoardSessionTest, ALoadIntoRomOrAbsentMemoryFailsItsReadBackAsOnTheBoard)
+{
+    struct Case {
+        std::uint16_t start;
+        std::vector<test::AddressRange> absent;
+        const char* failure;
+    };
+    for (const Case& c :
+         {Case{0x1800, {}, "the board's memory at $1800 still differs from the tape after three rounds"},
+          Case{0x16F8, {}, "the board's memory at $1700 still differs from the tape after three rounds"},
+          Case{0x0400, {{0x0400, 0x13FF}}, "the board's memory at $0400 still differs from the tape after three rounds"}}) {
+        board = SimulatedBoard();
+        board.absent = c.absent;
+        EXPECT_EQ(Send(Prepare(24, c.start)), link::LinkOutcome::Failed(c.failure));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialogue, RecoveryTest,
                          ::testing::Values(AdapterCase{"NoAdapter", {}}, AdapterCase{"Adapter1ms", {1000, 370}},
                                            AdapterCase{"Adapter16ms", {16000, 820}}),
@@ -623,6 +747,84 @@ TEST_F(BoardSessionTest, ALoaderLeftOpenIsEndedBeforeTheWake)
     const link::TapeImage tape = Prepare(30);
     ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
+}
+
+struct DisplayNoiseCase {
+    const char* name;
+    std::int32_t from;
+    std::int32_t to;
+    std::uint16_t cell;  // whose first display noise changes
+};
+
+void PrintTo(const DisplayNoiseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DisplayNoiseTest : public PartsTest, public ::testing::WithParamInterface<DisplayNoiseCase> {};
+
+TEST_P(DisplayNoiseTest, ADigitChangedOnTheWayBackInACellDisplayIsNotTaken)
+{
+    const DisplayNoiseCase& c = GetParam();
+    receive.from = c.from;
+    receive.to = c.to;
+    const std::array<std::uint8_t, 0x10000> before = board.memory;
+    // Where the cell's first display comes in a run without noise.
+    ASSERT_EQ(Receive(), Done);
+    const std::size_t shown = board.heard.find(Hex4Text(c.cell) + " " + Hex2Text(before[c.cell]) + " ");
+    ASSERT_NE(shown, std::string::npos);
+
+    board = SimulatedBoard();
+    std::copy(before.begin(), before.end(), board.memory.begin());
+    // The low data digit, one bit off: still a digit.
+    board.returnNoise[static_cast<int>(shown) + 6] = 0x01;
+    ASSERT_EQ(Receive(), Done);
+    EXPECT_EQ(board.memory, before);
+    const std::string got = test::ReadFile(receive.output);
+    EXPECT_EQ(got, std::string(before.begin() + c.from, before.begin() + c.to + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogue, DisplayNoiseTest,
+                         ::testing::Values(DisplayNoiseCase{"TopOfMemory", 0xFFF0, 0xFFFF, 0xFFF5},
+                                           DisplayNoiseCase{"EndAddressNoted", 0x0200, 0x0263, 0x17F7}),
+                         [](const ::testing::TestParamInfo<DisplayNoiseCase>& info) { return std::string(info.param.name); });
+
+TEST(MonitorMemory, ALoadOverWhatTheMonitorNeedsIsRefusedUnlessAnyMemoryIsAllowed)
+{
+    struct Case {
+        std::uint16_t start;
+        std::size_t size;
+        bool anyMemory;
+        std::optional<std::string> problem;
+    };
+    const std::string needs = ", which the board needs while it loads";
+    for (const Case& c : {
+             Case{0x0200, 0x1500, false, std::nullopt},  // $0200-$16FF
+             Case{0x0000, 0x00EF, false, std::nullopt},
+             Case{0x0000, 0x00F0, false,
+                  "the load into $0000-$00EF would write over the monitor's zero page cells $00EF-$00FF" + needs},
+             Case{0x0100, 0x00F1, false, "the load into $0100-$01F0 would write over the top of the stack $01F0-$01FF" + needs},
+             Case{0x16FF, 2, false, "the load into $16FF-$1700 would write over the I/O $1700-$177F" + needs},
+             Case{0x1780, 0x67, false, std::nullopt},  // to $17E6
+             Case{0x1780, 0x68, false, "the load into $1780-$17E7 would write over the monitor's cells $17E7-$17F4" + needs},
+             Case{0x17F5, 11, false, std::nullopt},  // the end address and the vectors
+             Case{0x17FF, 2, false, "the load into $17FF-$1800 would write over the monitor's ROM $1800-$1FFF" + needs},
+             Case{0xFFF0, 0x20, false, std::nullopt},  // on to $000F
+             Case{0xFFF0, 0x100, false,
+                  "the load into $FFF0-$00EF would write over the monitor's zero page cells $00EF-$00FF" + needs},
+             Case{0x0200, 0x10000, false,
+                  "the load into $0200-$01FF would write over the monitor's zero page cells $00EF-$00FF, the top of the "
+                  "stack $01F0-$01FF, the I/O $1700-$177F, the monitor's cells $17E7-$17F4, the monitor's ROM "
+                  "$1800-$1FFF" + needs},
+             Case{0x0200, 0x10000, true, std::nullopt},
+         }) {
+        link::SendRequest request;
+        request.anyMemory = c.anyMemory;
+        link::TapeImage tape;
+        tape.start = c.start;
+        tape.bytes.resize(c.size);
+        EXPECT_EQ(link::MonitorMemoryProblem(request, tape), c.problem) << Hex4Text(c.start) << " " << c.size;
+    }
 }
 
 }  // namespace

@@ -94,15 +94,35 @@ void SimulatedBoard::Write(std::uint8_t byte)
 {
     if (gone)
         ++writesAfterGone;
-    if (lostAt && sent_.size() >= static_cast<std::size_t>(*lostAt)) {
+    const int index = written_++;
+    if (lostAt && index >= *lostAt) {
         gone = true;
         throw link::LinkFailure("the port went away");
+    }
+    if (lost.contains(index)) {
+        Advance(UsOf(now_));
+        return;
     }
     sent_ += static_cast<char>(byte);
     // Set now, so that a test may change them between two sends.
     monitor_->SetOptions(Options());
     monitor_->Receive(adapter_.ToLineUs(UsOf(now_)), byte);
     Advance(UsOf(now_));
+}
+
+void SimulatedBoard::WakeAt(int baud)
+{
+    const LineFraming port = monitor_->Framing();
+    LineFraming earlier = port;
+    earlier.baud = baud;
+    monitor_->SetFraming(earlier);
+    sent_ += '\x7F';
+    monitor_->Receive(UsOf(now_), 0x7F);
+    // Its prompt went to the earlier session.
+    now_ += Micros{300000};
+    Advance(UsOf(now_));
+    toHost_.clear();
+    monitor_->SetFraming(port);
 }
 
 std::optional<std::uint8_t> SimulatedBoard::Read(Micros deadline)

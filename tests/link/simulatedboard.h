@@ -58,17 +58,24 @@ public:
     void WaitUntil(link::Micros time) override;
     bool Gone() const override { return gone; }
 
+    // An earlier session woke the board at baud: its monitor measured its
+    // bit time then and keeps it.
+    void WakeAt(int baud);
+
 private:
     // Moved with the board, so that memory stays the model's.
     std::unique_ptr<Kim1Monitor> monitor_;
 
 public:
     BoardMemory memory;
-    // The faults of a run. Characters, counted from 0 over the whole run,
-    // that noise changes on the line to the board (the echo shows it) or
-    // that the board misreads (the echo does not show it), and characters
-    // that the host receives, echoes too, that noise changes on the line
-    // back: the bits given are flipped.
+    // The faults of a run. Characters written, counted from 0 over the
+    // whole run, that never reach the line (no echo either). Characters
+    // that reach the board, counted from 0 over the whole run, that noise
+    // changes on the line to the board (the echo shows it) or that the
+    // board misreads (the echo does not show it), and characters that the
+    // host receives, echoes too, that noise changes on the line back: the
+    // bits given are flipped.
+    std::set<int> lost;
     std::map<int, std::uint8_t> noise;
     std::map<int, std::uint8_t> misreads;
     std::map<int, std::uint8_t> returnNoise;
@@ -112,6 +119,7 @@ private:
     std::string sent_;
     std::deque<LineByte> toHost_;
     int arrived_ = 0;
+    int written_ = 0;
     std::size_t readsSeen_ = 0;
     std::size_t misreadsSeen_ = 0;
     int marksHeard_ = 0;
