@@ -785,7 +785,7 @@ TEST_P(DisplayNoiseTest, ADigitChangedOnTheWayBackInACellDisplayIsNotTaken)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, DisplayNoiseTest,
-                         ::testing::Values(DisplayNoiseCase{"TopOfMemory", 0xFFF0, 0xFFFF, 0xFFF5},
+                         ::testing::Values(DisplayNoiseCase{"TopOfMemory", 0xFFF0, 0xFFFF, 0xFFF1},
                                            DisplayNoiseCase{"EndAddressNoted", 0x0200, 0x0263, 0x17F7}),
                          [](const ::testing::TestParamInfo<DisplayNoiseCase>& info) { return std::string(info.param.name); });
 

@@ -186,6 +186,21 @@ TEST_F(ZeltolinkTest, ADamagedTapeIsRefusedWithNothingSent)
     EXPECT_EQ(board.ReceivedCount(), 0u);
 }
 
+TEST_F(ZeltolinkTest, ALoadOverTheMonitorsCellsIsRefusedBeforeThePortUnlessAnyMemory)
+{
+    Kim1Board board;
+    const std::string file = Image(16);
+    const Result refused = Run({"send", "--port", board.PortName(), "--start", "00F0", file});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "the load into $00F0-$00FF would write over the monitor's zero page cells $00EF-$00FF, "
+                           "which the board needs while it loads\n");
+    EXPECT_EQ(board.ReceivedCount(), 0u);
+
+    const Result forced = Run({"send", "--port", board.PortName(), "--start", "00F0", "--any-memory", file});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(Bytes(board.Memory(0x00F0, image.size())), image);
+}
+
 struct ReceiveCase {
     const char* name;
     std::uint16_t from;
@@ -466,6 +481,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "zeltolink: receive needs --from and --to\n"},
         UsageCase{"OptionOfTheOtherCommand", {"receive", "--port", "/dev/null", "--go", "0", "o.bin"}, 2,
                   "zeltolink: receive takes no --go\n"},
+        UsageCase{"AnyMemoryForAReceive", {"receive", "--port", "/dev/null", "--from", "0", "--to", "1", "--any-memory", "o.bin"},
+                  2, "zeltolink: receive takes no --any-memory\n"},
         UsageCase{"BadBaud", {"send", "--port", "/dev/null", "--baud", "fast", "p.bin"}, 2,
                   "zeltolink: --baud takes a rate from 50 to 115200, not fast\n"},
         UsageCase{"BadCharDelay", {"send", "--port", "/dev/null", "--char-delay", "-1", "p.bin"}, 2,
