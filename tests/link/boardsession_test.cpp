@@ -311,7 +311,8 @@ TEST_P(RecoveryTest, ALostEchoIsRecoveredFromAndTheRecordGoesAgain)
     EXPECT_TRUE(BoardHolds(tape));
     // At the echo's pace the board is brought back to its prompt; on the
     // schedule the echoes after the lost one differ.
-    EXPECT_TRUE(observer.Logged("The board refused record 2 of 3 at $0218, loading again from it") ||
+    EXPECT_TRUE(observer.Logged("Record 2 of 3 at $0218 did not get through (the echo of '5' was lost (character 21 "
+                                "of the record)), loading again from it") ||
                 observer.Logged("The echo of record 2 of 3 at $0218 differed, it goes again"))
         << ::testing::PrintToString(observer.log);
 }
