@@ -41,7 +41,6 @@ public:
     // the board's programs expect, and CR LF one CR.
     void Type(std::string_view keys);
     bool HasQueued() const { return !queue_.empty(); }
-    std::size_t Queued() const { return queue_.size(); }
     // Drops what is queued and not yet sent.
     void Clear() { queue_.clear(); }
 
