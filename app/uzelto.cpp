@@ -17,13 +17,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QIcon>
 #include <QKeySequence>
 #include <QLayout>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 
+#include <utility>
 
 static void InitWindowResources()
 {
@@ -86,14 +89,13 @@ Tfzelto::Tfzelto(QWidget* parent)
       board_(nullptr)
 {
     InitWindowResources();
+    WindowArtwork artwork;
     ui->setupUi(this);
-    // The form's icon for every window of the program: dialogs, message boxes.
-    QApplication::setWindowIcon(windowIcon());
     setFont(WindowFont());
     // Labels take the room their text needs where the font is wider than Tahoma.
     for (QLabel* label : {ui->Label1, ui->Label3})
         label->resize(label->sizeHint().expandedTo(label->size()));
-    ShowPictures();
+    ShowArtwork(artwork.Take());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     move(property("windowPosition").toPoint());
@@ -117,12 +119,21 @@ Tfzelto::~Tfzelto()
     ui->estartaddr->removeEventFilter(this);
 }
 
-void Tfzelto::ShowPictures()
+void Tfzelto::ShowArtwork(WindowArtwork::Images images)
 {
-    for (QLabel* picture : {ui->microkim, ui->kim1}) {
-        picture->setPixmap(picture->pixmap().scaled(picture->size(), Qt::KeepAspectRatio,
-                                                    Qt::SmoothTransformation));
+    // The pictures are scaled in the screen's pixels: a high-density screen
+    // gets all the detail it can show.
+    const qreal pixelRatio = devicePixelRatioF();
+    for (auto [box, picture] : {std::pair{ui->microkim, &images.microkim}, std::pair{ui->kim1, &images.kim1}}) {
+        QImage shown = picture->scaled(box->size() * pixelRatio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        shown.setDevicePixelRatio(pixelRatio);
+        box->setPixmap(QPixmap::fromImage(std::move(shown)));
     }
+    // The icon of every window of the program: dialogs, message boxes.
+    QIcon icon;
+    for (const QImage& size : images.icon)
+        icon.addPixmap(QPixmap::fromImage(size));
+    QApplication::setWindowIcon(icon);
 }
 
 void Tfzelto::FitOnScreen()

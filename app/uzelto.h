@@ -4,6 +4,7 @@
 #include "filechooser.h"
 #include "reporter.h"
 #include "selectionstate.h"
+#include "windowartwork.h"
 
 #include <QMainWindow>
 
@@ -41,7 +42,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ShowPictures();
+    // Shows the board pictures scaled into their boxes and gives the
+    // program its icon.
+    void ShowArtwork(WindowArtwork::Images images);
     // Stores the address field's text, or resets the field and returns
     // false when the text is rejected.
     bool ApplyAddressField();

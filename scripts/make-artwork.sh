@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Remakes the window's two board pictures and the application icon in resources/.
+# Remakes the window's two board pictures and the application icon in resources/ (the icon in the
+# sizes the window gives and at 256 pixels for the desktop, and as a Windows .ico).
 # The pictures are drawn as SVG by the Python below and rendered to JPEG; the icon is rendered from
 # resources/zelto.svg. The generated files are committed, so only this script needs the tools:
 # python3, rsvg-convert (Debian package librsvg2-bin) and ImageMagick's convert.
@@ -295,8 +296,13 @@ picture() {
 picture microkim 344 435
 picture kim1 320 416
 
-for size in 16 32 48 256; do
+for size in 16 24 32 48 64 256; do
     rsvg-convert -w "$size" -h "$size" -o "$work/zelto-$size.png" "$res/zelto.svg"
 done
 "$convert" "$work/zelto-256.png" -strip "$res/zelto.png"
+# The window's icon, in the sizes title bars and task switchers show: the
+# 256 pixel one would take longer to decode than the window takes to build.
+for size in 16 24 32 48 64; do
+    "$convert" "$work/zelto-$size.png" -strip "$res/zelto-$size.png"
+done
 "$convert" "$work/zelto-16.png" "$work/zelto-32.png" "$work/zelto-48.png" "$work/zelto-256.png" "$res/zelto.ico"

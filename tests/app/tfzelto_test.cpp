@@ -154,16 +154,21 @@ void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
     QCOMPARE(Control<QPushButton>(*window_, "bconvert")->text(), QStringLiteral("Convert"));
     QCOMPARE(Control<QLineEdit>(*window_, "estartaddr")->text(), QStringLiteral("$0200"));
 
-    // The pictures fill their boxes as far as their proportions allow.
+    // The pictures fill their boxes as far as their proportions allow, in
+    // the screen's pixels (ctest runs this on a screen of twice the density
+    // too).
     const struct {
         const char* name;
         QSize stored;
     } pictures[] = {{"microkim", {344, 435}}, {"kim1", {320, 416}}};
+    const qreal pixelRatio = window_->devicePixelRatioF();
     for (const auto& picture : pictures) {
         const QPixmap shown = Control<QLabel>(*window_, picture.name)->pixmap();
         QVERIFY2(!shown.isNull(), picture.name);
-        QCOMPARE(shown.size(), picture.stored.scaled(105, 137, Qt::KeepAspectRatio));
+        QCOMPARE(shown.devicePixelRatio(), pixelRatio);
+        QCOMPARE(shown.size(), picture.stored.scaled(QSize(105, 137) * pixelRatio, Qt::KeepAspectRatio));
     }
+    QVERIFY(!window_->windowIcon().isNull());
 
     QStringList menus;
     for (const QAction* menu : Control<QMenuBar>(*window_, "MainMenu1")->actions())
