@@ -10,6 +10,7 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
             "zeltoconv=convert KIM-1 binary images, paper tapes and cassette recordings"
             "zeltolink=load a program into a KIM-1 over its serial line and read its memory back")
         set(pages)
+        set(programs)
         foreach(entry IN LISTS ZELTO_MAN_NAMES)
             string(REPLACE "=" ";" entry "${entry}")
             list(GET entry 0 program)
@@ -18,19 +19,29 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
                 continue()
             endif()
             set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+            # help2man reads the help through cmake/man-help.sh, under the
+            # program's own name, which it gives the page.
+            set(help ${CMAKE_BINARY_DIR}/man/help/${program})
+            file(GENERATE OUTPUT ${help}
+                CONTENT "#!/bin/sh\nexec /bin/sh '${PROJECT_SOURCE_DIR}/cmake/man-help.sh' '$<TARGET_FILE:${program}>' \"$@\"\n"
+                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
             add_custom_command(OUTPUT ${page}.gz
-                COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
                 COMMAND ${ZELTO_HELP2MAN} --no-info --section=1 --version-string=${PROJECT_VERSION}
                         --name=${summary} --include=${PROJECT_SOURCE_DIR}/resources/zelto-man.h2m
-                        --output=${page} $<TARGET_FILE:${program}>
+                        --output=${page} ${help}
                 COMMAND ${ZELTO_GZIP} -9nf ${page}
-                DEPENDS ${program} ${PROJECT_SOURCE_DIR}/resources/zelto-man.h2m
+                DEPENDS ${program} ${help} ${PROJECT_SOURCE_DIR}/cmake/man-help.sh
+                        ${PROJECT_SOURCE_DIR}/resources/zelto-man.h2m
                 COMMENT "Writing the manual page of ${program}"
                 VERBATIM)
             list(APPEND pages ${page}.gz)
+            list(APPEND programs $<TARGET_FILE:${program}>)
             install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
         endforeach()
         add_custom_target(zelto_man_pages ALL DEPENDS ${pages})
+        if(ZELTO_BUILD_TESTS)
+            add_test(NAME man_pages COMMAND ${PROJECT_SOURCE_DIR}/tests/man_pages.sh ${CMAKE_BINARY_DIR}/man ${programs})
+        endif()
     else()
         message(STATUS "help2man or gzip not found: the manual pages are not made")
     endif()

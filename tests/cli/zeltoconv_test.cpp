@@ -69,7 +69,7 @@ TEST_F(ZeltoconvTest, UsageAndInformation)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: zeltoconv [--start ADDR] [--id ID] [--speed 1|2|3] [--] INPUT OUTPUT"), std::string::npos);
     EXPECT_NE(help.out.find("--start=ADDR"), std::string::npos);
-    EXPECT_NE(help.out.find("\n  --            ends the options"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  --                ends the options"), std::string::npos);
 
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
