@@ -1,13 +1,13 @@
 // zelto: the window that converts KIM-1 binary images to paper tape and back.
 
 #include "commandlinewords.h"
+#include "programtext.h"
 #include "standardstreams.h"
 #include "uzelto.h"
 #include "version.h"
 #include "windowarguments.h"
 #include "zeltoapplication.h"
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,14 +24,10 @@ int main(int argc, char** argv)
     // exists: they need no display.
     using Action = zelto::WindowArguments::Action;
     const zelto::WindowArguments asked = zelto::ParseWindowArguments(zelto::CommandLineWords(argc, argv));
-    if (asked.action == Action::PrintHelp) {
-        std::cout << zelto::WindowUsageText;
-        return std::cout.flush() ? 0 : 1;
-    }
-    if (asked.action == Action::PrintVersion) {
-        std::cout << zelto::VersionText << '\n';
-        return std::cout.flush() ? 0 : 1;
-    }
+    if (asked.action == Action::PrintHelp)
+        return zelto::ShowProgramText(zelto::WindowUsageText, zelto::ProgramTextKind::Information) ? 0 : 1;
+    if (asked.action == Action::PrintVersion)
+        return zelto::ShowProgramText(std::string(zelto::VersionText) + '\n', zelto::ProgramTextKind::Information) ? 0 : 1;
     zelto::ZeltoApplication application(argc, argv);
     // Qt has taken its own options (-platform, -style, ...) out by now.
     std::vector<std::string> words;
@@ -39,7 +35,8 @@ int main(int argc, char** argv)
         words.push_back(word.toStdString());
     const zelto::WindowArguments arguments = zelto::ParseWindowArguments(words);
     if (arguments.action == Action::UsageError) {
-        std::cerr << "zelto: " << arguments.problem << '\n' << zelto::WindowUsageText;
+        zelto::ShowProgramText("zelto: " + arguments.problem + '\n' + zelto::WindowUsageText,
+                               zelto::ProgramTextKind::Error);
         return ExitUsage;
     }
     zelto::Tfzelto fzelto;

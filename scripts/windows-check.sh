@@ -2,8 +2,9 @@
 # Builds the engine, zeltoconv, the board dialogue and their tests for
 # Windows with MinGW-w64, warnings as errors, and runs the tests under Wine:
 # the Windows branches of the file layer and of zeltoconv's arguments, and
-# the board dialogue in memory, run for real. Neither the window nor zeltolink
-# is built (Debian has no Qt for Windows).
+# the board dialogue in memory, run for real, and the way the window program
+# prints its help. Neither the window nor zeltolink is built (Debian has no
+# Qt for Windows).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" g++-mingw-w64-x86-64-posix wine64
@@ -21,5 +22,12 @@ for path in tape/zeltotape_tests cli/zeltoconv_tests link/zeltolinkcore_tests; d
     passed=$(tr -d '\r' <"$build/$tests.out" | sed -n 's/^\[  PASSED  \] *\([0-9]*\) tests\?\.$/\1/p')
     echo "Windows: $tests.exe under Wine: $passed tests passed"
 done
+# zelto's help and usage errors, from a window program with its streams
+# redirected, land in the files (no console, no message box).
+echo "== programtext_check.exe under Wine"
+timeout 60 /usr/lib/wine/wine64 "$build/programtext_check.exe" >"$build/programtext.out" 2>"$build/programtext.err"
+[[ "$(tr -d '\r' <"$build/programtext.out")" == "help line" && "$(tr -d '\r' <"$build/programtext.err")" == "usage error line" ]] ||
+    { echo "Windows: programtext_check.exe wrote '$(cat "$build/programtext.out")' and '$(cat "$build/programtext.err")'" >&2; exit 1; }
+echo "Windows: a window program's help and usage error reach its redirected streams"
 # Wine's server would linger for a while after the last program.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
