@@ -5,6 +5,16 @@
 
 namespace zelto::link {
 
+// An echo later than this beyond its character's own frame comes through an
+// adapter that holds the board's output (for at least its latency timer,
+// 1 ms or more): characters whose answers are known then go on a schedule.
+// The shortest echo seen is taken, and only once there are this many of
+// them, so that a busy host's late wakes do not count.
+inline constexpr Micros ScheduleBeyond{900};
+inline constexpr int ScheduleSamples = 16;
+// The way out of such an adapter: its USB frames.
+inline constexpr Micros UsbFrame{1000};
+
 // When the host may put each next character on the line, from its own clock
 // and the board's known timing, without waiting for echoes: the spacing of
 // start edges the monitor needs, the time it takes to print an answer, and

@@ -10,21 +10,10 @@ namespace zelto::link {
 namespace {
 
 constexpr std::uint8_t Del = 0x7F;
-// A cell display: CR LF, 6 NULs, "AAAA DD ".
-constexpr int CellDisplayChars = 16;
 // The prompt after a reset, a DEL or the end of a load, with its XOFFs.
 constexpr int PromptChars = 48;
 // Count 00, record count 0000, checksum 0001 instead of 0000.
 constexpr const char* BadEndRecord = ";0000000001";
-// An echo later than this beyond its character's own frame comes through an
-// adapter that holds the board's output (for at least its latency timer,
-// 1 ms or more): records then go on a schedule. The shortest echo seen is
-// taken, and only once there are enough of them (the wake's and the first
-// record's), so that a busy host's late wakes do not count.
-constexpr Micros ScheduleBeyond{900};
-constexpr int ScheduleSamples = 16;
-// The way out of such an adapter: its USB frames.
-constexpr Micros UsbFrame{1000};
 // ';' and the count: a count misread on the line would end the record
 // early, and the characters after it would reach the command loop. Their
 // echoes are in before the rest goes.

@@ -132,6 +132,9 @@ private:
     CharacterSchedule schedule_;
 };
 
+// The monitor's cell display: CR LF, 6 NULs, "AAAA DD ".
+inline constexpr int CellDisplayChars = 16;
+
 // The cell display at the end of the board's output, if it ends with one.
 std::optional<Cell> CellAtEnd(const std::string& output);
 

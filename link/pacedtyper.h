@@ -1,5 +1,6 @@
 #pragma once
 
+#include "characterschedule.h"
 #include "linktiming.h"
 
 #include <cstdint>
@@ -27,8 +28,13 @@ struct TypedKey {
 // the board has finished. A line end waits to see whether the line's last
 // key is answered. In the monitor's command loop, whose cell display it
 // knows, the answer to a space, `.` or CR is sure to come and is waited
-// for however late it is. Plain state, driven by bytes and time: the
-// caller writes what Take gives and tells what the board sent.
+// for however late it is. Where the echoes come late (a USB adapter that
+// holds the board's output), the keys whose answers the command loop
+// makes known (hex digits print nothing; space, `.` and CR print the next
+// cell) go on the host's clock instead (CharacterSchedule), and their
+// echoes and cell displays are checked as they come: a difference ends
+// the schedule. Plain state, driven by bytes and time: the caller writes
+// what Take gives, tells when it went, and tells what the board sent.
 class PacedTyper {
 public:
     explicit PacedTyper(const LinkTiming& timing);
@@ -44,19 +50,32 @@ public:
     // Drops what is queued and not yet sent.
     void Clear() { queue_.clear(); }
 
-    // What a byte from the board was.
-    enum class Arrival { Echo, WrongEcho, Output };
-    // A byte from the board at the given time. For a wrong echo, key is the
-    // key that was sent.
+    // What a byte from the board was. WrongAnswer: a key on the schedule
+    // was not answered with the cell display the monitor shows after it.
+    enum class Arrival { Echo, WrongEcho, WrongAnswer, Output };
+    // A byte from the board at the given time. For a wrong echo or answer,
+    // key is the key that was sent.
     Arrival Received(std::uint8_t byte, Micros at, TypedKey* key = nullptr);
 
     // The next key to write now, if its time has come; it then awaits its
     // echo.
     std::optional<TypedKey> Take(Micros now);
-    // The key whose echo has not come by now although it should have: the
-    // board is silent. The typer goes on without it.
+    // The key from Take went out at that moment (the clock read after the
+    // write, so that a late write only adds margin).
+    void Written(Micros at);
+    // The key whose echo (or, on the schedule, answer) has not come by now
+    // although it should have: the board is silent. The typer goes on
+    // without it.
     std::optional<TypedKey> EchoMissed(Micros now);
-    bool AwaitingEcho() const { return awaited_.has_value(); }
+    // A key awaits its echo before the next may go, or keys on the schedule
+    // await their echoes and answers.
+    bool AwaitingEcho() const { return awaited_.has_value() || !expected_.empty(); }
+    // Whether the next key goes at the schedule's moment rather than after
+    // the echo: the moment ClearAt tells is the key's, whatever comes.
+    bool OnSchedule() const;
+    // From a key's write to its echo, the shortest seen, less the key's own
+    // frame: what the host's way in holds the board's output back.
+    Micros EchoDelay() const;
 
     // When the line is next clear for a key, unless the board sends
     // meanwhile: the echo's deadline while one is awaited.
@@ -68,6 +87,26 @@ public:
     bool AtMonitorCell() const { return printing_ && inMonitor_; }
 
 private:
+    // A key on the schedule, until its echo and answer have come.
+    struct Expected {
+        TypedKey key;
+        Micros sentAt{0};
+        bool echoed = false;
+        // The cell display that answers it: which cell, if known.
+        bool answered = false;
+        std::optional<std::uint16_t> cell;
+        std::string answer;
+    };
+
+    // Whether echoes come late enough for the schedule to pay.
+    bool AdapterHoldsOutput() const;
+    // How the command loop takes key: its input buffer and open cell.
+    void FollowMonitor(std::uint8_t key);
+    Arrival ReceivedExpected(std::uint8_t byte, Micros at, TypedKey* key);
+    // When the oldest key on the schedule must have been heard of.
+    Micros ExpectedBy() const;
+    void Output(std::uint8_t byte, Micros at);
+
     LinkTiming timing_;
     Micros lineAnswerWait_;
     std::deque<TypedKey> queue_;
@@ -90,6 +129,19 @@ private:
     std::string printed_;
     Micros lastOutput_{0};
     Micros lastActivity_{0};
+    Micros lastHeard_{0};
+
+    std::optional<Micros> echoRoundTrip_;
+    int echoSamples_ = 0;
+    CharacterSchedule schedule_;
+    std::deque<Expected> expected_;
+    // The key from Take went on the schedule.
+    bool tookScheduled_ = false;
+    // The monitor's input buffer as the keys since the last cell display
+    // fill it (its digits known, newest last), and the cell it has open.
+    std::uint16_t input_ = 0;
+    int inputDigits_ = 0;
+    std::optional<std::uint16_t> openCell_;
 };
 
 }  // namespace zelto::link

@@ -22,6 +22,18 @@ std::string KeyText(std::uint8_t byte)
     return std::string("$") + Digits[byte >> 4] + Digits[byte & 0x0F];
 }
 
+// Holds a flag up while it lives, however the scope is left.
+class FlagRaised {
+public:
+    explicit FlagRaised(bool& flag) : flag_(flag) { flag_ = true; }
+    FlagRaised(const FlagRaised&) = delete;
+    FlagRaised& operator=(const FlagRaised&) = delete;
+    ~FlagRaised() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
 }  // namespace
 
 // The line as the monitor's dialogue uses it, showing what it reads.
@@ -62,9 +74,13 @@ void TerminalSession::Receive(std::uint8_t byte)
 {
     heardSinceMissed_ = true;
     TypedKey sent;
-    if (typer_.Received(byte, line_.Now(), &sent) == PacedTyper::Arrival::WrongEcho && !wrongEcho_) {
-        wrongEcho_ = sent;
-        wrongByte_ = byte;
+    const PacedTyper::Arrival arrival = typer_.Received(byte, line_.Now(), &sent);
+    if ((arrival == PacedTyper::Arrival::WrongEcho || arrival == PacedTyper::Arrival::WrongAnswer) && !difference_) {
+        difference_ = Difference{sent, byte, arrival == PacedTyper::Arrival::WrongAnswer};
+        // Typing the whole text ends at the first difference: nothing more
+        // goes, not even what the schedule had due.
+        if (typingWhole_)
+            typer_.Clear();
     }
     Show(byte);
 }
@@ -79,13 +95,15 @@ void TerminalSession::RunUntil(Micros until)
         }
         if (const std::optional<TypedKey> key = typer_.Take(now)) {
             line_.Write(key->byte);
+            typer_.Written(line_.Now());
             continue;
         }
         if (now >= until)
             return;
         const bool typing = typer_.HasQueued() || typer_.AwaitingEcho();
         const Micros wake = typing ? std::min(until, typer_.ClearAt()) : until;
-        if (typing && !typer_.AwaitingEcho() && wake - now < ExactWaitBelow) {
+        const bool keyDue = typer_.HasQueued() && (typer_.OnSchedule() || !typer_.AwaitingEcho());
+        if (keyDue && wake - now < ExactWaitBelow) {
             line_.WaitUntil(wake);
             // Output that started meanwhile holds the key back.
             while (const std::optional<std::uint8_t> byte = line_.Read(line_.Now()))
@@ -100,18 +118,23 @@ void TerminalSession::RunUntil(Micros until)
 std::optional<std::string> TerminalSession::TypeWhole(const std::string& text)
 {
     missedEcho_.reset();
-    wrongEcho_.reset();
+    difference_.reset();
     heardSinceMissed_ = true;
+    const FlagRaised whole(typingWhole_);
     typer_.Type(text);
     for (;;) {
         const Micros now = line_.Now();
         RunUntil(typer_.HasQueued() || typer_.AwaitingEcho() ? now + TypeSlice
                                                              : std::clamp(SettledAt(), now, now + TypeSlice));
-        if (wrongEcho_) {
+        if (difference_) {
             typer_.Clear();
-            return "the echo of line " + std::to_string(wrongEcho_->line) + ", column " +
-                   std::to_string(wrongEcho_->column) + " differs: typed " + KeyText(wrongEcho_->byte) +
-                   ", the board echoed " + KeyText(wrongByte_);
+            const TypedKey& key = difference_->key;
+            const std::string where = "line " + std::to_string(key.line) + ", column " + std::to_string(key.column);
+            if (difference_->answer)
+                return "the board's answer to " + where + " differs: after " + KeyText(key.byte) +
+                       " the monitor shows another cell";
+            return "the echo of " + where + " differs: typed " + KeyText(key.byte) + ", the board echoed " +
+                   KeyText(difference_->byte);
         }
         if (missedEcho_) {
             typer_.Clear();

@@ -31,8 +31,10 @@ public:
     void RunUntil(Micros until);
     // Until the keys are typed and the board has gone quiet: the text is
     // typed as `zeltolink type` does. Returns the failure, or nothing: a key
-    // whose echo differs (named by line and column), a board that does not
-    // echo. Throws LinkFailure when the line is gone.
+    // whose echo differs, or on the schedule whose cell display is not the
+    // one the monitor shows (named by line and column), a board that does
+    // not echo. Nothing more is typed after the first difference. Throws
+    // LinkFailure when the line is gone.
     std::optional<std::string> TypeWhole(const std::string& text);
 
     // Nothing is left to type, no echo is awaited, and the board waits at
@@ -62,8 +64,14 @@ private:
     PacedTyper typer_;
     std::optional<TypedKey> missedEcho_;
     bool heardSinceMissed_ = true;
-    std::optional<TypedKey> wrongEcho_;
-    std::uint8_t wrongByte_ = 0;
+    // The first key whose echo or answer differed, and the byte that came.
+    struct Difference {
+        TypedKey key;
+        std::uint8_t byte = 0;
+        bool answer = false;
+    };
+    std::optional<Difference> difference_;
+    bool typingWhole_ = false;
 };
 
 }  // namespace zelto::link

@@ -169,7 +169,10 @@ std::vector<std::uint8_t> SomeBytes(std::size_t count)
 
 class TerminalSessionTest : public ::testing::Test {
 protected:
-    TerminalSessionTest() : session(board, link::TimingFor(9600), "/dev/ttyKIM", screen) {}
+    explicit TerminalSessionTest(test::AdapterDelay adapter = {})
+        : board(9600, adapter), session(board, link::TimingFor(9600), "/dev/ttyKIM", screen)
+    {
+    }
 
     std::vector<std::uint8_t> Memory(std::uint16_t from, std::size_t count) const
     {
@@ -190,7 +193,15 @@ protected:
     link::TerminalSession session;
 };
 
-TEST_F(TerminalSessionTest, TypedMonitorCommandsLandByteForByte)
+// With and without a USB adapter that holds the board's output: through
+// one, the monitor's commands go on the schedule, the rest at the echo's
+// pace.
+class TerminalTypingTest : public TerminalSessionTest, public ::testing::WithParamInterface<test::AdapterDelay> {
+protected:
+    TerminalTypingTest() : TerminalSessionTest(GetParam()) {}
+};
+
+TEST_P(TerminalTypingTest, TypedMonitorCommandsLandByteForByte)
 {
     session.Wake();
     const std::vector<std::uint8_t> bytes = SomeBytes(64);
@@ -200,7 +211,7 @@ TEST_F(TerminalSessionTest, TypedMonitorCommandsLandByteForByte)
     EXPECT_NE(screen.shown.find("\n0340 00 "), std::string::npos) << screen.shown;
 }
 
-TEST_F(TerminalSessionTest, APasteThatComesAtOnceLandsWhole)
+TEST_P(TerminalTypingTest, APasteThatComesAtOnceLandsWhole)
 {
     session.Wake();
     const std::vector<std::uint8_t> bytes = SomeBytes(40);
@@ -214,19 +225,106 @@ TEST_F(TerminalSessionTest, APasteThatComesAtOnceLandsWhole)
     EXPECT_EQ(board.violations, std::vector<std::string>{});
 }
 
-TEST_F(TerminalSessionTest, AProgramThatPrintsAfterGIsWaitedFor)
+TEST_P(TerminalTypingTest, AProgramThatPrintsAfterGIsWaitedFor)
 {
     board.lineProgram = 0x0200;
     session.Wake();
-    // The keys come at once; the program's greeting starts after G.
-    session.Typer().Type("0200 GFIRST\rSECOND\rQ\r0201 ");
+    // The keys come at once; the program's greeting starts after G. The
+    // monitor's commands before G go on the schedule through an adapter.
+    session.Typer().Type("0300 11.22.33.44.55.66.77.88.\r0200 GFIRST\rSECOND\rQ\r0201 ");
     RunUntilSettled();
     EXPECT_EQ(board.violations, std::vector<std::string>{});
+    EXPECT_EQ(Memory(0x0300, 8), (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}));
     EXPECT_NE(screen.shown.find("HELLO FROM 0200\nFIRST\nREAD FIRST\nSECOND\nREAD SECOND\nQ\nKIM\n0200 "),
               std::string::npos)
         << screen.shown;
     EXPECT_NE(screen.shown.find("0201 \n0201 00 "), std::string::npos) << screen.shown;
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalTypingTest,
+                         ::testing::Values(test::AdapterDelay{}, test::AdapterDelay{1000, 370},
+                                           test::AdapterDelay{16000, 820}),
+                         [](const ::testing::TestParamInfo<test::AdapterDelay>& info) {
+                             return info.param.Active()
+                                        ? "Adapter" + std::to_string(static_cast<int>(info.param.latencyUs / 1000)) + "ms"
+                                        : std::string("NoAdapter");
+                         });
+
+class ThroughAdapterTest : public TerminalSessionTest {
+protected:
+    ThroughAdapterTest() : TerminalSessionTest({16000, 820}) {}
+};
+
+TEST_F(ThroughAdapterTest, KeysDoNotWaitARoundTripEach)
+{
+    session.Wake();
+    const std::string text = StoreCommands(SomeBytes(64));
+    const Micros start = board.Now();
+    ASSERT_EQ(session.TypeWhole(text), std::nullopt);
+    // Simulated time: at the echo's pace each key would take more than the
+    // adapter's 16 ms.
+    EXPECT_LT(board.Now() - start, static_cast<long>(text.size()) * Micros{16000});
+}
+
+TEST_F(ThroughAdapterTest, AfterADifferenceTheTerminalTypesOnAtTheEchosPace)
+{
+    session.Wake();
+    // Line 2's '3' misread: the board opens 0108 instead of 0308.
+    board.misreads[32] = 0x02;
+    const std::vector<std::uint8_t> bytes = SomeBytes(32);
+    session.Typer().Type(StoreCommands(bytes));
+    RunUntilSettled();
+    // A terminal drops nothing typed: lines 3 and 4 land where they say.
+    EXPECT_EQ(Memory(0x0310, 16), std::vector<std::uint8_t>(bytes.begin() + 16, bytes.end()));
+}
+
+struct DifferenceCase {
+    const char* name;
+    // What goes wrong with which character (the wake's DEL is 0): noise on
+    // the line (the echo shows it), or the CPU's misreading (only the
+    // board's answer shows it).
+    int character;
+    std::uint8_t bits;
+    bool misread;
+    std::string failure;
+};
+
+void PrintTo(const DifferenceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScheduleDifferenceTest : public TerminalSessionTest, public ::testing::WithParamInterface<DifferenceCase> {
+protected:
+    ScheduleDifferenceTest() : TerminalSessionTest({16000, 820}) {}
+};
+
+TEST_P(ScheduleDifferenceTest, StopsTheTypingNamingLineAndColumn)
+{
+    session.Wake();
+    if (GetParam().misread)
+        board.misreads[GetParam().character] = GetParam().bits;
+    else
+        board.noise[GetParam().character] = GetParam().bits;
+    // Line 1 (30 keys) goes at the echo's pace until the echo's delay is
+    // known; line 2 on the schedule.
+    EXPECT_EQ(session.TypeWhole(StoreCommands(SomeBytes(32))), GetParam().failure);
+    // The typing stopped within the round trip: line 3 never went.
+    EXPECT_EQ(board.received.find("0310 "), std::string::npos) << board.received;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, ScheduleDifferenceTest,
+    ::testing::Values(
+        // Line 2 is "0308 " from character 31 on; bit 1 makes '3' a '1'.
+        DifferenceCase{"EchoDiffers", 32, 0x02, false,
+                       "the echo of line 2, column 2 differs: typed '3', the board echoed '1'"},
+        DifferenceCase{"CellDiffers", 32, 0x02, true,
+                       "the board's answer to line 2, column 5 differs: after ' ' the monitor shows another cell"},
+        // The second '.' of line 2 taken as a ','.
+        DifferenceCase{"DotMisread", 41, 0x02, true,
+                       "the board's answer to line 2, column 11 differs: after '.' the monitor shows another cell"}),
+    [](const ::testing::TestParamInfo<DifferenceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TerminalSessionTest, AnEchoThatDiffersNamesItsLineAndColumn)
 {

@@ -210,20 +210,64 @@ protected:
     test::TempFolder folder;
 };
 
-TEST_F(ZeltotermTest, TypeLandsAProgramByteForByte)
+struct LineCase {
+    const char* name;
+    test::AdapterDelay adapter;
+    std::string baud;
+    // How much of the program goes.
+    std::size_t bytes;
+};
+
+void PrintTo(const LineCase& c, std::ostream* out)
 {
-    Kim1Board board;
-    const Result result =
-        Run({"type", "--port", board.PortName(), "--wake", TextFile("prog.txt", StoreCommands(0x0300, Program))});
+    *out << c.name;
+}
+
+// Straight to the board, and through a USB adapter with its default 16 ms
+// latency timer, where the monitor's commands go on the schedule. A pty
+// hands a character over late now and then on a busy machine (its kernel
+// worker runs late), so that it meets the next one on the schedule; at
+// 2400 baud the monitor reads two characters back to back right, which a
+// real adapter's driver would not have merged.
+class ZeltotermLineTest : public ZeltotermTest, public ::testing::WithParamInterface<LineCase> {
+protected:
+    std::string Part() const { return Program.substr(0, GetParam().bytes); }
+};
+
+TEST_P(ZeltotermLineTest, TypeLandsAProgramByteForByte)
+{
+    Kim1Board board({}, GetParam().adapter);
+    const Result result = Run({"type", "--port", board.PortName(), "--baud", GetParam().baud, "--wake",
+                               TextFile("prog.txt", StoreCommands(0x0300, Part()))});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(Bytes(board.Memory(0x0300, Program.size())), Program);
+    EXPECT_EQ(Bytes(board.Memory(0x0300, Part().size())), Part());
     EXPECT_EQ(board.MisreadCount(), 0u);
     // What the board printed, as a terminal shows it.
     EXPECT_NE(result.out.find("\nKIM\n"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("0300 \n0300 00 A9.\n0301 00 00.\n0302 00 8D."), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find('\0'), std::string::npos);
 }
+
+TEST_P(ZeltotermLineTest, APastedBurstLandsWhole)
+{
+    Kim1Board board({}, GetParam().adapter);
+    PtyProgram term({"term", "--port", board.PortName(), "--baud", GetParam().baud, "--wake"});
+    ASSERT_TRUE(term.WaitFor("KIM")) << term.shown;
+    // The whole paste at once, as a terminal program hands it over.
+    term.Type(StoreCommands(0x0300, Part()));
+    ASSERT_TRUE(term.WaitFor(Hex4Text(static_cast<std::uint16_t>(0x0300 + Part().size())) + " 00 ", 30s))
+        << term.shown;
+    term.Type("\x1dq");
+    EXPECT_EQ(term.Wait(), 0) << term.shown;
+    EXPECT_EQ(Bytes(board.Memory(0x0300, Part().size())), Part());
+    EXPECT_EQ(board.MisreadCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zeltoterm, ZeltotermLineTest,
+                         ::testing::Values(LineCase{"NoAdapter", {}, "9600", Program.size()},
+                                           LineCase{"Adapter16msAt2400", {16000, 0}, "2400", 32}),
+                         [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ZeltotermTest, AFixedFastPaceLosesCharactersOnTheModel)
 {
@@ -271,20 +315,6 @@ TEST_F(ZeltotermTest, TypeToASilentBoardIsNoAnswer)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "\nno answer from the board on " + board.PortName() +
                               ": reset it in TTY mode, then try again\n");
-}
-
-TEST_F(ZeltotermTest, APastedBurstLandsWhole)
-{
-    Kim1Board board;
-    PtyProgram term({"term", "--port", board.PortName(), "--wake"});
-    ASSERT_TRUE(term.WaitFor("KIM")) << term.shown;
-    // The whole paste at once, as a terminal program hands it over.
-    term.Type(StoreCommands(0x0300, Program));
-    ASSERT_TRUE(term.WaitFor("0340 00 ", 30s)) << term.shown;
-    term.Type("\x1dq");
-    EXPECT_EQ(term.Wait(), 0) << term.shown;
-    EXPECT_EQ(Bytes(board.Memory(0x0300, Program.size())), Program);
-    EXPECT_EQ(board.MisreadCount(), 0u);
 }
 
 TEST_F(ZeltotermTest, NothingIsSentUntilTheUserTypes)
