@@ -55,32 +55,41 @@ public:
         for (;;) {
             session_.StartLoad();
             bool refused = false;
-            while (!queue.empty() && !refused) {
-                const std::size_t index = queue.front();
-                if (observer_.CancelRequested()) {
-                    session_.LeaveLoad();
-                    throw LinkCancelled("The load was cancelled at record " + Name(index));
-                }
-                const RecordAnswer answer = session_.SendRecord(tape_.records[index].text, tries_[index]);
-                for (const std::size_t hit : NoteStrays())
-                    AddOnce(suspects, hit);
-                if (answer != RecordAnswer::Taken)
-                    CountTry(index);
-                if (answer == RecordAnswer::Refused || answer == RecordAnswer::Lost) {
-                    observer_.Log(answer == RecordAnswer::Refused
-                                      ? "The board refused record " + Name(index) + ", loading again from it"
-                                      : "Record " + Name(index) + " did not get through (" + session_.Trouble() +
-                                            "), loading again from it");
-                    refused = true;
-                    continue;
-                }
-                queue.pop_front();
-                if (answer == RecordAnswer::Suspect) {
-                    observer_.Log("The echo of record " + Name(index) + " differed, it goes again");
-                    AddOnce(suspects, index);
-                } else {
-                    observer_.Progress(++done, total);
-                }
+            bool cancelled = false;
+            std::vector<RecordToSend> batch;
+            for (const std::size_t index : queue)
+                batch.push_back({&tape_.records[index].text, tries_[index]});
+            session_.SendRecords(
+                batch,
+                [&] {
+                    cancelled = observer_.CancelRequested();
+                    return !cancelled;
+                },
+                [&](RecordAnswer answer) {
+                    const std::size_t index = queue.front();
+                    for (const std::size_t hit : NoteStrays())
+                        AddOnce(suspects, hit);
+                    if (answer != RecordAnswer::Taken)
+                        CountTry(index);
+                    if (answer == RecordAnswer::Refused || answer == RecordAnswer::Lost) {
+                        observer_.Log(answer == RecordAnswer::Refused
+                                          ? "The board refused record " + Name(index) + ", loading again from it"
+                                          : "Record " + Name(index) + " did not get through (" + session_.Trouble() +
+                                                "), loading again from it");
+                        refused = true;
+                        return;
+                    }
+                    queue.pop_front();
+                    if (answer == RecordAnswer::Suspect) {
+                        observer_.Log("The echo of record " + Name(index) + " differed, it goes again");
+                        AddOnce(suspects, index);
+                    } else {
+                        observer_.Progress(++done, total);
+                    }
+                });
+            if (cancelled) {
+                session_.LeaveLoad();
+                throw LinkCancelled("The load was cancelled at record " + Name(queue.front()));
             }
             if (refused)
                 continue;

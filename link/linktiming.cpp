@@ -42,6 +42,7 @@ LinkTiming TimingFor(int baud, Micros extraGap)
     timing.startSpacing = Us(startSpacing) + extraGap;
     timing.gapAfterEcho = Us(startSpacing - EarliestEchoBits * bit) + extraGap;
     timing.errWindow = Us((ErrReceivedBits - EarliestEchoBits) * bit + ChecksumTestUs + MarginUs + HostJitterUs) + extraGap;
+    timing.errAfterEdge = Us(ErrReceivedBits * bit + ChecksumTestUs + MarginUs) + extraGap;
     // An echo is late by a frame at most, plus whatever the host's driver
     // holds back (a USB adapter's latency timer, 16 ms by default).
     timing.echoTimeout = Us(2 * FrameBits * bit + 100000.0);

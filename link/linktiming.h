@@ -25,6 +25,9 @@ struct LinkTiming {
     // From the echo of a record's last digit until its ERR would have been
     // received.
     Micros errWindow{};
+    // From a record's last digit's start edge on the line until the first
+    // character of its ERR has ended there.
+    Micros errAfterEdge{};
     // From sending a character until its echo must have come.
     Micros echoTimeout{};
     // Silence after which the board has stopped printing.

@@ -14,9 +14,13 @@ constexpr std::uint8_t Del = 0x7F;
 constexpr int PromptChars = 48;
 // Count 00, record count 0000, checksum 0001 instead of 0000.
 constexpr const char* BadEndRecord = ";0000000001";
-// ';' and the count: a count misread on the line would end the record
-// early, and the characters after it would reach the command loop. Their
-// echoes are in before the rest goes.
+// The echoes timed before records go on the schedule (ScheduleBeyond): a
+// few, as every echo through an adapter that holds the board's output is
+// late, while a busy host's are late now and then.
+constexpr int EchoSamplesAtWake = 8;
+// ';' and the count: a record's successor goes only once their echoes are
+// in, as a count changed on the line would make the loader take the
+// successor's characters for its own.
 constexpr std::size_t RecordHeadChars = 3;
 // The most characters a loader left in a record can still wait for: count,
 // address, 255 data bytes and the checksum.
@@ -24,6 +28,15 @@ constexpr std::size_t LongestRecordRest = DataRecordLength(255) - 3;
 // A record's tries on the schedule (the second with twice the spacing)
 // before it goes at the echo's pace.
 constexpr int ScheduledTries = 2;
+// What ends a load early: an ERR ("XOFF ERR XOFF KIM" and a cell display,
+// 26 characters), or an end record made of a damaged count ("XOFF KIM" and
+// a cell display, 21). The cell display at its end, CR LF, six NULs and
+// "AAAA DD ", must come clean to be read.
+constexpr int ErrPrintChars = 26;
+constexpr int EndPrintChars = 21;
+constexpr int CleanTailChars = 9;
+// Room for what the bounds leave out: a late host, a slow clone.
+constexpr Micros StreamMargin{3000};
 
 bool IsHex(char c)
 {
@@ -131,13 +144,19 @@ Micros MonitorSession::EchoDelay() const
 
 bool MonitorSession::Scheduled() const
 {
-    return echoSamples_ >= ScheduleSamples && EchoDelay() > ScheduleBeyond;
+    return echoSamples_ >= EchoSamplesAtWake && EchoDelay() > ScheduleBeyond;
 }
 
 Micros MonitorSession::AnswerWindow() const
 {
     // An answer is held as long as an echo, with a frame to spare.
     return timing_.errWindow + (EchoDelay() > ScheduleBeyond ? EchoDelay() + UsbFrame : Micros{0});
+}
+
+Micros MonitorSession::Quiet() const
+{
+    // An adapter holds the last of what the board printed as long as an echo.
+    return timing_.quiet + EchoDelay();
 }
 
 void MonitorSession::Put(std::uint8_t c)
@@ -217,7 +236,7 @@ std::optional<Cell> MonitorSession::CollectUntilCell(Micros deadline)
 
 void MonitorSession::CollectUntilQuiet()
 {
-    while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + timing_.quiet))
+    while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + Quiet()))
         output_ += static_cast<char>(*byte);
 }
 
@@ -340,82 +359,12 @@ void MonitorSession::StartLoad()
     FailWithTrouble("the board on " + portName_ + " does not start its loader");
 }
 
-std::size_t MonitorSession::SendOnSchedule(const std::string& text, int spacings, Echo& result)
-{
-    std::size_t sent = 0;
-    std::size_t echoed = 0;
-    // The next echo, checked against what it echoes; false when none came
-    // by the deadline.
-    const auto takeEcho = [&](Micros deadline) {
-        const std::optional<std::uint8_t> byte = Receive(deadline);
-        if (!byte)
-            return false;
-        const auto sentChar = static_cast<std::uint8_t>(text[echoed]);
-        if (*byte != sentChar) {
-            result = Echo::Wrong;
-            output_ += static_cast<char>(*byte);
-            trouble_ = Shown(sentChar) + " came back as " + Shown(*byte);
-            NoteStray(text, echoed, *byte);
-        }
-        ++echoed;
-        return true;
-    };
-    const auto takeEchoesUntil = [&](Micros deadline) {
-        while (echoed < sent && result == Echo::Good && takeEcho(deadline)) {
-        }
-    };
-    // The first waits as after an echo too: the loader's start, or the
-    // answer window of the record before.
-    line_.WaitUntil(nextWrite_);
-    while (sent < text.size() && result == Echo::Good) {
-        if (sent == RecordHeadChars) {
-            takeEchoesUntil(line_.Now() + timing_.echoTimeout);
-            if (echoed < sent)
-                break;
-        }
-        // What has come; a wait for more would overshoot the schedule.
-        takeEchoesUntil(line_.Now());
-        if (result != Echo::Good)
-            break;
-        line_.WaitUntil(schedule_.Next() + (spacings - 1) * schedule_.Spacing());
-        Put(static_cast<std::uint8_t>(text[sent++]));
-    }
-    takeEchoesUntil(line_.Now() + timing_.echoTimeout);
-    if (echoed < sent && result == Echo::Good) {
-        result = Echo::Missing;
-        trouble_ = "the echo of " + Shown(static_cast<std::uint8_t>(text[echoed])) + " was lost (character " +
-                   std::to_string(echoed + 1) + " of the record)";
-    }
-    return sent;
-}
-
-RecordAnswer MonitorSession::SendRecord(const std::string& text, int earlierTries)
+RecordAnswer MonitorSession::SendRecord(const std::string& text)
 {
     output_.clear();
     strays_.clear();
     bool echoDiffered = false;
-    std::size_t at = 0;
-    if (Scheduled() && earlierTries < ScheduledTries) {
-        Echo echo = Echo::Good;
-        at = SendOnSchedule(text, 1 + earlierTries, echo);
-        if (echo == Echo::Missing) {
-            // As for a character lost at the echo's pace: back to the prompt.
-            const std::string lost = trouble_;
-            EndLoad();
-            trouble_ = lost;
-            return RecordAnswer::Refused;
-        }
-        if (echo == Echo::Wrong) {
-            // Listen before going on: the loader may have left and printed.
-            echoDiffered = true;
-            CollectUntilQuiet();
-            if (CellAtEnd(output_)) {
-                trouble_ += ", and it answered ERR";
-                return RecordAnswer::Refused;
-            }
-        }
-    }
-    for (; at < text.size(); ++at) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
         const auto c = static_cast<std::uint8_t>(text[at]);
         const Echo echo = TypeChar(c);
         if (echo == Echo::Good)
@@ -440,15 +389,246 @@ RecordAnswer MonitorSession::SendRecord(const std::string& text, int earlierTrie
     }
     if (Receive(line_.Now() + AnswerWindow())) {
         CollectUntilQuiet();
-        if (!echoDiffered) {
-            // Every echo right: the board misread a character unseen, and
-            // any second data digit may have been it.
-            strays_.push_back({static_cast<std::uint16_t>(RecordAddress(text) + 0xFF), RecordCount(text)});
-        }
+        if (!echoDiffered)
+            NoteUnseenStrays(text);
         trouble_ = echoDiffered ? trouble_ + ", then it answered ERR" : "it answered ERR";
         return RecordAnswer::Refused;
     }
     return echoDiffered ? RecordAnswer::Suspect : RecordAnswer::Taken;
+}
+
+std::size_t MonitorSession::SendRecords(const std::vector<RecordToSend>& records, const std::function<bool()>& goOn,
+                                        const std::function<void(RecordAnswer)>& answered)
+{
+    std::size_t done = 0;
+    while (done < records.size()) {
+        if (Scheduled() && records[done].earlierTries < ScheduledTries) {
+            std::size_t end = done;
+            while (end < records.size() && records[end].earlierTries < ScheduledTries)
+                ++end;
+            bool goingOn = true;
+            done += StreamRecords(records, done, end, goOn, answered, goingOn);
+            if (!goingOn)
+                break;
+            continue;
+        }
+        if (!goOn())
+            break;
+        const RecordAnswer answer = SendRecord(*records[done].text);
+        ++done;
+        answered(answer);
+        if (answer == RecordAnswer::Refused || answer == RecordAnswer::Lost)
+            break;
+    }
+    return done;
+}
+
+std::size_t MonitorSession::StreamWindow() const
+{
+    // A character that reaches the board while it prints is lost; one still
+    // on the line when the print ends would be read by the command loop,
+    // perhaps from the middle of its frame. What ends a load prints from at
+    // least 10 bits after the loader's last character on, and the host
+    // hears of it in the echoes of the characters after that one: so
+    // without their echo may be only as many characters as end before the
+    // shortest such print does (an ERR's before its cell display, which
+    // then comes clean).
+    const Micros character = FrameBits * timing_.bit;
+    const Micros start = 10 * timing_.bit;
+    const Micros room = std::min(start + (ErrPrintChars - CleanTailChars) * character, start + EndPrintChars * character) -
+                        character - StreamMargin;
+    return static_cast<std::size_t>(std::max<Micros::rep>(1, room / schedule_.Spacing()));
+}
+
+std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& records, std::size_t first,
+                                          std::size_t end, const std::function<bool()>& goOn,
+                                          const std::function<void(RecordAnswer)>& answered, bool& goingOn)
+{
+    // Each character sent: its record, its place there, when it was written.
+    struct Sent {
+        std::size_t record;
+        std::size_t at;
+        Micros written;
+    };
+    std::vector<Sent> sent;
+    // Echoes that came right, in order; the first record not answered; the
+    // record being sent and its next character.
+    std::size_t echoed = 0;
+    std::size_t unanswered = first;
+    std::size_t sending = first;
+    std::size_t at = 0;
+    bool asked = false;
+    std::vector<std::size_t> firstChar(end, 0);
+    std::vector<std::size_t> lastChar(end, 0);
+    std::vector<bool> differed(end, false);
+    std::vector<std::vector<CellRange>> recordStrays(end);
+    const std::size_t window = StreamWindow();
+    // A record's ERR would have come before the echo of a character that
+    // went this long after its last one (a frame more for the way out).
+    const Micros answeredAfter = timing_.errAfterEdge + UsbFrame;
+    const auto textOf = [&](std::size_t record) -> const std::string& { return *records[record].text; };
+    const auto expected = [&](std::size_t i) { return static_cast<std::uint8_t>(textOf(sent[i].record)[sent[i].at]); };
+    const auto answer = [&](RecordAnswer result) {
+        strays_ = recordStrays[unanswered];
+        ++unanswered;
+        answered(result);
+    };
+    // Answers the records whose answer windows the right echoes after them
+    // cover (all that went, when the board was quiet for a window after).
+    const auto answerCovered = [&](bool quietAfterAll) {
+        while (unanswered < sending && echoed > lastChar[unanswered] &&
+               (quietAfterAll || sent[echoed - 1].written >= sent[lastChar[unanswered]].written + answeredAfter))
+            answer(differed[unanswered] ? RecordAnswer::Suspect : RecordAnswer::Taken);
+    };
+    // A byte from the board against the echo it should be; false at a
+    // difference, which output_ keeps.
+    const auto take = [&](std::uint8_t byte) {
+        if (echoed < sent.size() && byte == expected(echoed)) {
+            ++echoed;
+            return true;
+        }
+        output_ = static_cast<char>(byte);
+        return false;
+    };
+    const auto takeArrived = [&] {
+        while (const std::optional<std::uint8_t> byte = Receive(line_.Now())) {
+            if (!take(*byte))
+                return false;
+        }
+        return true;
+    };
+    const auto named = [&](std::size_t i) { return " (character " + std::to_string(sent[i].at + 1) + " of the record)"; };
+    // The board stopped answering as a load does: listen until it is quiet
+    // and find out what happened. Returns whether the stream may go on; if
+    // not, the first record not answered is answered.
+    const auto recover = [&](bool missing) {
+        const std::size_t from = echoed;
+        if (missing)
+            output_.clear();
+        CollectUntilQuiet();
+        if (CellAtEnd(output_)) {
+            // The loader left: an ERR, or a damaged count ended it.
+            // Named where the difference lay in the record itself.
+            trouble_ = from < sent.size() && sent[from].record == unanswered
+                           ? Shown(expected(from)) + " came back as " + Shown(static_cast<std::uint8_t>(output_[0])) +
+                                 named(from) + ", and it answered ERR"
+                           : "it answered ERR";
+            strays_.clear();
+            if (!differed[unanswered])
+                NoteUnseenStrays(textOf(unanswered));
+            recordStrays[unanswered].insert(recordStrays[unanswered].end(), strays_.begin(), strays_.end());
+            answer(RecordAnswer::Refused);
+            return false;
+        }
+        std::string expectedRest;
+        for (std::size_t i = from; i < sent.size(); ++i)
+            expectedRest += static_cast<char>(expected(i));
+        if (!missing && output_.size() == expectedRest.size()) {
+            // As many bytes as characters: noise changed some on the line.
+            // A count, or a ';' that the board got, moves the end of the
+            // loader's record; anything else it takes in its place.
+            bool recordMoved = false;
+            for (std::size_t i = 0; i < output_.size(); ++i) {
+                const Sent& character = sent[from + i];
+                const auto echo = static_cast<std::uint8_t>(output_[i]);
+                if (echo == expected(from + i))
+                    continue;
+                trouble_ = Shown(expected(from + i)) + " came back as " + Shown(echo);
+                strays_.clear();
+                NoteStray(textOf(character.record), character.at, echo);
+                recordStrays[character.record].insert(recordStrays[character.record].end(), strays_.begin(),
+                                                      strays_.end());
+                differed[character.record] = true;
+                recordMoved = recordMoved || character.at == 1 || character.at == 2 || echo == RecordMark;
+            }
+            echoed = sent.size();
+            output_.clear();
+            if (!recordMoved)
+                return true;
+        } else if (!missing && output_.size() + 1 == expectedRest.size() &&
+                   expectedRest.compare(1, std::string::npos, output_) == 0) {
+            // One echo missing, the rest right: the records before its own
+            // are answered by the echoes after it.
+            trouble_ = "the echo of " + Shown(expected(from)) + " was lost" + named(from);
+            const std::size_t lostIn = sent[from].record;
+            echoed = sent.size();
+            while (unanswered < lostIn && sent.back().written >= sent[lastChar[unanswered]].written + answeredAfter)
+                answer(differed[unanswered] ? RecordAnswer::Suspect : RecordAnswer::Taken);
+        } else if (from < sent.size()) {
+            trouble_ = (missing ? "the echo of " + Shown(expected(from)) + " was lost"
+                                : Shown(expected(from)) + " came back as " +
+                                      Shown(static_cast<std::uint8_t>(output_[0]))) +
+                       named(from);
+        } else {
+            trouble_ = "the board printed " + Shown(static_cast<std::uint8_t>(output_[0])) + " unasked";
+        }
+        // Where the loader is, is not known: complete its record with digits
+        // until it answers, then load again from the first not answered.
+        const std::string lost = trouble_;
+        EndLoad();
+        trouble_ = lost;
+        answer(RecordAnswer::Lost);
+        return false;
+    };
+
+    // The first waits as after an echo too: the loader's start.
+    line_.WaitUntil(nextWrite_);
+    for (;;) {
+        if (!takeArrived() && !recover(false))
+            break;
+        answerCovered(false);
+        if (unanswered == end)
+            return unanswered - first;
+        if (sending < end && at == 0 && !asked) {
+            asked = true;
+            goingOn = goOn();
+        }
+        const bool more = sending < end && goingOn;
+        if (!more && unanswered == sending)
+            return unanswered - first;
+        // Within the window; a record's successor only after the echoes of
+        // its count.
+        const bool mayWrite = more && sent.size() - echoed < window &&
+                              (at != 0 || sending == first || echoed >= firstChar[sending - 1] + RecordHeadChars);
+        if (mayWrite) {
+            const int spacings = 1 + records[sending].earlierTries;
+            const Micros due = sent.empty() ? line_.Now() : schedule_.Next() + (spacings - 1) * schedule_.Spacing();
+            if (line_.Now() < due) {
+                // Waited for without reading: a read's own wait could
+                // overshoot it. What came meanwhile is taken next.
+                line_.WaitUntil(due);
+                continue;
+            }
+            if (at == 0)
+                firstChar[sending] = sent.size();
+            Put(static_cast<std::uint8_t>(textOf(sending)[at]));
+            sent.push_back({sending, at, line_.Now()});
+            if (++at == textOf(sending).size()) {
+                lastChar[sending] = sent.size() - 1;
+                ++sending;
+                at = 0;
+                asked = false;
+            }
+            continue;
+        }
+        if (echoed < sent.size()) {
+            // The next echo, before anything more may go.
+            const std::optional<std::uint8_t> byte = Receive(sent[echoed].written + timing_.echoTimeout);
+            if ((!byte || !take(*byte)) && !recover(!byte))
+                break;
+            continue;
+        }
+        // Every echo in: the answer windows of the last records.
+        if (const std::optional<std::uint8_t> byte = Receive(line_.Now() + AnswerWindow())) {
+            take(*byte);
+            if (!recover(false))
+                break;
+            continue;
+        }
+        answerCovered(true);
+    }
+    goingOn = false;
+    return unanswered - first;
 }
 
 void MonitorSession::NoteStray(const std::string& text, std::size_t at, std::uint8_t echo)
@@ -462,6 +642,11 @@ void MonitorSession::NoteStray(const std::string& text, std::size_t at, std::uin
     // The board got what came back: a second data digit that is none
     // leaves the loader's index at $FF, and it stores the byte there.
     strays_.push_back({static_cast<std::uint16_t>(RecordAddress(text) + (at - FirstData) / 2 + 0xFF), 1});
+}
+
+void MonitorSession::NoteUnseenStrays(const std::string& text)
+{
+    strays_.push_back({static_cast<std::uint16_t>(RecordAddress(text) + 0xFF), RecordCount(text)});
 }
 
 void MonitorSession::EndLoad()
@@ -490,8 +675,21 @@ void MonitorSession::EndLoad()
 RecordAnswer MonitorSession::SendEndRecord(const std::string& text, std::uint16_t recordCount)
 {
     output_.clear();
-    if (TypeText(text)) {
-        const std::optional<Cell> cell = CollectUntilCell(PrintDeadline(PromptChars));
+    // On the schedule its echoes come with the answer, which alone tells:
+    // nothing follows it that the command loop could take.
+    bool typed = true;
+    if (Scheduled()) {
+        line_.WaitUntil(nextWrite_);
+        for (const char c : text) {
+            line_.WaitUntil(schedule_.Next());
+            Put(static_cast<std::uint8_t>(c));
+        }
+    } else {
+        typed = TypeText(text);
+    }
+    if (typed) {
+        const std::optional<Cell> cell =
+            CollectUntilCell(PrintDeadline(PromptChars + static_cast<int>(text.size())) + EchoDelay());
         if (cell && cell->address == recordCount && output_.find("KIM") != std::string::npos &&
             output_.find("ERR") == std::string::npos)
             return RecordAnswer::Taken;
@@ -521,7 +719,7 @@ std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>
             continue;
         }
         // The dump ends with its end record: ";00", record count, checksum.
-        while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + timing_.quiet)) {
+        while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + Quiet())) {
             output_ += static_cast<char>(*byte);
             if (*byte == ';')
                 recordStarted();

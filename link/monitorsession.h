@@ -24,6 +24,12 @@ struct CellRange {
     std::size_t count = 0;
 };
 
+// A record's text and how often it failed before.
+struct RecordToSend {
+    const std::string* text = nullptr;
+    int earlierTries = 0;
+};
+
 enum class RecordAnswer {
     Taken,    // sent with good echoes, and no ERR came
     Suspect,  // no ERR, but an echo differed: the board may have skipped it
@@ -56,13 +62,20 @@ public:
     // Starts the loader: L, then a CR that the loader skips in silence but
     // the command loop would answer with a cell.
     void StartLoad();
-    // One record's text from its ';' to its last checksum digit. A lost
-    // echo, or the board printing in the middle, brings the board back to
-    // its prompt (Lost). On the schedule, a record that
-    // went wrong before goes with twice the spacing, and after that at the
-    // echo's pace, in case the schedule was what failed it (a way out with
-    // more jitter than its frames).
-    RecordAnswer SendRecord(const std::string& text, int earlierTries = 0);
+    // One record's text from its ';' to its last checksum digit, at the
+    // echo's pace. A lost echo, or the board printing in the middle, brings
+    // the board back to its prompt (Lost).
+    RecordAnswer SendRecord(const std::string& text);
+    // Records in turn, the loader started: each answer is told to answered,
+    // in order, as soon as it is known. Where the echo comes late (an
+    // adapter that holds the board's output), they go on the schedule
+    // without waiting for their answers, the echoes checked as they come,
+    // but for a record that failed twice on it. Returns after a Refused or
+    // Lost answer (the board back at its prompt), after the last record, or
+    // when goOn, asked before each record, says no (the records sent
+    // answered first). How many records were answered.
+    std::size_t SendRecords(const std::vector<RecordToSend>& records, const std::function<bool()>& goOn,
+                            const std::function<void(RecordAnswer)>& answered);
     // Where the last record sent may have made the loader store a byte
     // outside the record: a second data digit that the board took for no
     // digit stores its byte at the byte's address + $FF. Exact when the echo
@@ -100,9 +113,16 @@ private:
     bool Scheduled() const;
     // From the echo of a record's last digit until its ERR would have come.
     Micros AnswerWindow() const;
-    // Sends the record's characters on the schedule, each spacings apart,
-    // until an echo differs (Wrong) or is missing; returns how many went out.
-    std::size_t SendOnSchedule(const std::string& text, int spacings, Echo& result);
+    // Silence after which the board has stopped printing.
+    Micros Quiet() const;
+    // Streams the records from first up to end on the schedule. Returns how
+    // many were answered; goingOn tells whether the records after them may
+    // follow (no Refused or Lost answer, goOn not said no).
+    std::size_t StreamRecords(const std::vector<RecordToSend>& records, std::size_t first, std::size_t end,
+                              const std::function<bool()>& goOn, const std::function<void(RecordAnswer)>& answered,
+                              bool& goingOn);
+    // The most characters on the schedule without their echo.
+    std::size_t StreamWindow() const;
     bool TypeText(const std::string& text);
     std::optional<std::uint8_t> Receive(Micros deadline);
     std::optional<Cell> CollectUntilCell(Micros deadline);
@@ -112,6 +132,9 @@ private:
     // A changed echo at character at of text: a stray store, if the board
     // took it so.
     void NoteStray(const std::string& text, std::size_t at, std::uint8_t echo);
+    // Every echo of a refused record was right: the board misread a
+    // character unseen, and any second data digit may have been it.
+    void NoteUnseenStrays(const std::string& text);
     // After a character lost in a load: completes the record in progress
     // with digits until the board answers, or leaves the loader.
     void EndLoad();

@@ -95,7 +95,7 @@ double Kim1Monitor::Receive(double startUs, std::uint8_t byte)
     const auto misread = static_cast<std::uint8_t>(FlipMask(options_.misreads, index, 7));
     input_.Add(frame);
     const auto onLine = static_cast<std::uint8_t>((frame.levels >> 1) & ((1u << framing_.dataBits) - 1));
-    received_.push_back({frame.EndUs(), onLine, misread, 0, false});
+    received_.push_back({startUs, frame.EndUs(), onLine, misread, 0, false});
     return frame.EndUs();
 }
 
@@ -447,7 +447,16 @@ void Kim1Monitor::Print(const std::string& text, double busyUntilUs)
         printed_.push_back({startUs, byte});
         us = startUs + 10 * bitUs_;
     }
+    prints_.emplace_back(busyUntilUs, us);
     readyUs_ = us + kim1::PrintReturnUs;
+}
+
+bool Kim1Monitor::LostWhilePrinting(std::size_t character) const
+{
+    const Received& received = received_[character];
+    return received.reads == 0 && std::any_of(prints_.begin(), prints_.end(), [&](const std::pair<double, double>& print) {
+               return print.first <= received.startUs && received.endUs <= print.second;
+           });
 }
 
 void Kim1Monitor::Event(MonitorEvent::Kind kind, double us, std::uint16_t address)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A KIM-1 on its TTY line in simulated time: the monitor's bit-banged
@@ -80,6 +81,9 @@ public:
     std::size_t MisreadCount() const { return misread_.size(); }
     // Those characters, by their index among the received ones.
     const std::vector<std::size_t>& MisreadCharacters() const { return misread_; }
+    // Whether a received character that the CPU did not read came whole
+    // while it printed: lost, and nothing of it reached its code.
+    bool LostWhilePrinting(std::size_t character) const;
     std::size_t ErrCount() const { return errCount_; }
     std::optional<std::uint16_t> StartedAt() const { return startedAt_; }
     // The bit time measured from the first character, once there was one.
@@ -99,6 +103,7 @@ private:
     enum class Field { Seek, Count, AddressHigh, AddressLow, Data, ChecksumHigh, ChecksumLow };
 
     struct Received {
+        double startUs = 0;
         double endUs = 0;
         std::uint8_t byte = 0;           // as on the line, after any flip
         std::uint8_t misread = 0;        // the bits the CPU is to read wrongly
@@ -142,6 +147,8 @@ private:
     std::vector<Received> received_;
     std::vector<CpuRead> reads_;
     std::vector<LineByte> printed_;
+    // From the start of each text printed to the end of its last frame.
+    std::vector<std::pair<double, double>> prints_;
     std::vector<MonitorEvent> events_;
     std::vector<LineByte> lineOutput_;
     std::array<std::uint8_t, 65536> memory_{};

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <tuple>
 #include <ostream>
 
 namespace zelto {
@@ -234,21 +235,22 @@ TEST_P(RecoveryTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
     EXPECT_EQ(board.loadsStarted, 2);
     EXPECT_TRUE(observer.Logged("The board refused record 2 of 3 at $0218, loading again from it"));
     EXPECT_EQ(board.violations, std::vector<std::string>{});
+    // What was on its way when the ERR came was lost in the board's print:
+    // the command loop read the next L first.
+    EXPECT_EQ(board.FirstReadsAfterErrs(), "L");
 }
 
 TEST_P(RecoveryTest, ARecordRefusedThreeTimesEndsTheSend)
 {
     const link::TapeImage tape = Prepare(72);
     // The same digit of record 2 in each of the three loads.
-    const int first = CharacterOf(tape, 1, 20);
-    const int perLoad = static_cast<int>(tape.records[1].text.size() + 2);
-    for (int attempt = 0; attempt < 3; ++attempt)
-        board.misreads[first + attempt * perLoad] = 0x01;
+    board.recordMisreads[{0x0218, 20}] = 0x01;
     // Every echo was right: any data byte's second digit may have been the
     // one misread, and stored 255 bytes further on.
     EXPECT_EQ(Send(tape), link::LinkOutcome::Failed("the board did not take record 2 of 3 at $0218 in three tries: it "
                                                     "answered ERR; the board may have changed $0317-$032E outside the load"));
     EXPECT_EQ(board.errs, 3);
+    EXPECT_EQ(board.FirstReadsAfterErrs(), "LL");
 }
 
 TEST_P(RecoveryTest, ASilentCorruptionIsFoundByTheReadBackAndMended)
@@ -342,11 +344,16 @@ TEST_P(RecoveryTest, CancelFinishesTheRecordAndLeavesTheLoader)
 {
     const link::TapeImage tape = Prepare(120);
     observer.cancelAfter = 2;
-    EXPECT_EQ(Send(tape), link::LinkOutcome::Cancelled("The load was cancelled at record 3 of 5 at $0230"));
+    // At the echo's pace record 3 has not started when record 2 is taken;
+    // on the schedule it is on its way and is finished.
+    const bool streamed = GetParam().delay.Active();
+    const std::uint16_t stopped = streamed ? 0x0248 : 0x0230;
+    EXPECT_EQ(Send(tape), link::LinkOutcome::Cancelled(std::string("The load was cancelled at record ") +
+                                                       (streamed ? "4" : "3") + " of 5 at $" + Hex4Text(stopped)));
     EXPECT_FALSE(observer.Logged("cancelled")) << "told once, as the outcome";
     EXPECT_EQ(board.errs, 1);  // the end record with a wrong checksum
-    EXPECT_EQ(board.memory[0x0230], 0);
-    EXPECT_EQ(board.memory[0x022F], tape.bytes[0x2F]);
+    EXPECT_EQ(board.memory[stopped], 0);
+    EXPECT_EQ(board.memory[stopped - 1], tape.bytes[stopped - 1 - 0x0200]);
     EXPECT_EQ(board.violations, std::vector<std::string>{});
 }
 
@@ -396,11 +403,14 @@ struct LostCase {
     const char* told;
 };
 
-class LostTest : public BoardSessionTest, public ::testing::WithParamInterface<LostCase> {};
+class LostTest : public BoardSessionTest, public ::testing::WithParamInterface<std::tuple<LostCase, AdapterCase>> {
+protected:
+    LostTest() { board = SimulatedBoard(9600, std::get<1>(GetParam()).delay); }
+};
 
 TEST_P(LostTest, ALostCharacterIsRecoveredFromAsFromAnErr)
 {
-    const LostCase& c = GetParam();
+    const LostCase& c = std::get<0>(GetParam());
     const link::TapeImage tape = Prepare(72);
     board.lost = {CharacterOf(tape, c.record, c.offset)};
     ASSERT_EQ(Send(tape), Done);
@@ -409,11 +419,18 @@ TEST_P(LostTest, ALostCharacterIsRecoveredFromAsFromAnErr)
     EXPECT_EQ(board.violations, std::vector<std::string>{});
     EXPECT_TRUE(std::all_of(board.memory.begin() + 0x0248, board.memory.end(), [](std::uint8_t byte) { return byte == 0; }))
         << "nothing stored outside the load";
+    EXPECT_EQ(board.FirstReadsAfterErrs(), std::string(static_cast<std::size_t>(board.errs), 'L'));
 }
+
+// 40 ms: an adapter slower than the print that ends a load lasts, for which
+// the characters on their way are too many unless the window holds them back.
+const auto AdapterCases = ::testing::Values(AdapterCase{"NoAdapter", {}}, AdapterCase{"Adapter1ms", {1000, 370}},
+                                            AdapterCase{"Adapter16ms", {16000, 820}},
+                                            AdapterCase{"Adapter40ms", {40000, 130}});
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogue, LostTest,
-    ::testing::Values(LostCase{"RecordMark", 1, 0,
+    ::testing::Combine(::testing::Values(LostCase{"RecordMark", 1, 0,
                                "Record 2 of 3 at $0218 did not get through (the echo of ';' was lost (character 1 of "
                                "the record)), loading again from it"},
                       LostCase{"Count", 1, 2,
@@ -423,7 +440,51 @@ INSTANTIATE_TEST_SUITE_P(
                                "Record 2 of 3 at $0218 did not get through (the echo of '5' was lost (character 21 "
                                "of the record)), loading again from it"},
                       LostCase{"LastChecksumDigit", 2, 58, "Record 3 of 3 at $0230 did not get through (the echo of"}),
-    [](const ::testing::TestParamInfo<LostCase>& info) { return std::string(info.param.name); });
+                       AdapterCases),
+    [](const ::testing::TestParamInfo<std::tuple<LostCase, AdapterCase>>& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+struct CountCase {
+    const char* name;
+    // Record 2's ";18": the bits of its count digits the CPU misreads.
+    std::uint8_t high;
+    std::uint8_t low;
+};
+
+class CountTest : public BoardSessionTest, public ::testing::WithParamInterface<std::tuple<CountCase, AdapterCase>> {
+protected:
+    CountTest() { board = SimulatedBoard(9600, std::get<1>(GetParam()).delay); }
+};
+
+// A count the CPU misreads with its echo right: the loader's record ends
+// elsewhere than the link's, and what the link sent meanwhile must not
+// reach the command loop when the loader answers.
+TEST_P(CountTest, ACountMisreadUnseenReachesNothingIntoTheCommandLoop)
+{
+    const CountCase& c = std::get<0>(GetParam());
+    const link::TapeImage tape = Prepare(72);
+    if (c.high != 0)
+        board.misreads[CharacterOf(tape, 1, 1)] = c.high;
+    if (c.low != 0)
+        board.misreads[CharacterOf(tape, 1, 2)] = c.low;
+    request.verify = false;
+    ASSERT_EQ(Send(tape), Done) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_GE(board.errs, 1);
+    EXPECT_EQ(board.FirstReadsAfterErrs(), std::string(static_cast<std::size_t>(board.errs), 'L'));
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, CountTest,
+    ::testing::Combine(::testing::Values(CountCase{"Shorter", 0, 0x08},  // $10
+                                         CountCase{"None", 0x01, 0x08},  // $00: an end record
+                                         CountCase{"Longer", 0, 0x01}),  // $19
+                       AdapterCases),
+    [](const ::testing::TestParamInfo<std::tuple<CountCase, AdapterCase>>& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 TEST_F(BoardSessionTest, ALineThatGoesDeadMidSendSaysWhatWasLost)
 {
@@ -485,9 +546,7 @@ TEST_F(BoardSessionTest, ALoadIntoRomOrAbsentMemoryFailsItsReadBackAsOnTheBoard)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogue, RecoveryTest,
-                         ::testing::Values(AdapterCase{"NoAdapter", {}}, AdapterCase{"Adapter1ms", {1000, 370}},
-                                           AdapterCase{"Adapter16ms", {16000, 820}}),
+INSTANTIATE_TEST_SUITE_P(Dialogue, RecoveryTest, AdapterCases,
                          [](const ::testing::TestParamInfo<AdapterCase>& info) { return std::string(info.param.name); });
 
 TEST_P(RecoveryTest, ALateEchoIsToldOnceWithWhatItCostsAndHowToLowerIt)

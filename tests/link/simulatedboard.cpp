@@ -103,6 +103,14 @@ void SimulatedBoard::Write(std::uint8_t byte)
         Advance(UsOf(now_));
         return;
     }
+    if (const std::size_t mark = sent_.rfind(RecordMark); mark != std::string::npos && sent_.size() - mark >= 7) {
+        const std::string head = sent_.substr(mark + 3, 4);
+        if (head.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
+            const auto address = static_cast<std::uint16_t>(std::stoul(head, nullptr, 16));
+            if (const auto fault = recordMisreads.find({address, sent_.size() - mark}); fault != recordMisreads.end())
+                misreads[static_cast<int>(sent_.size())] = fault->second;
+        }
+    }
     sent_ += static_cast<char>(byte);
     // Set now, so that a test may change them between two sends.
     monitor_->SetOptions(Options());
@@ -123,6 +131,20 @@ void SimulatedBoard::WakeAt(int baud)
     Advance(UsOf(now_));
     toHost_.clear();
     monitor_->SetFraming(port);
+}
+
+std::string SimulatedBoard::FirstReadsAfterErrs() const
+{
+    std::string first;
+    for (const MonitorEvent& event : monitor_->Events()) {
+        if (event.kind != MonitorEvent::Kind::Err)
+            continue;
+        const auto read = std::find_if(monitor_->Reads().begin(), monitor_->Reads().end(),
+                                       [&](const CpuRead& r) { return r.edgeUs > event.us; });
+        if (read != monitor_->Reads().end())
+            first += static_cast<char>(read->value);
+    }
+    return first;
 }
 
 std::optional<std::uint8_t> SimulatedBoard::Read(Micros deadline)
@@ -189,7 +211,8 @@ void SimulatedBoard::Advance(double us)
     const std::vector<std::size_t>& misread = monitor_->MisreadCharacters();
     for (; misreadsSeen_ < misread.size(); ++misreadsSeen_) {
         const std::size_t character = misread[misreadsSeen_];
-        violations.push_back(MisreadText(character, static_cast<std::uint8_t>(sent_[character]), reads));
+        (monitor_->LostWhilePrinting(character) ? lostWhilePrinting : violations)
+            .push_back(MisreadText(character, static_cast<std::uint8_t>(sent_[character]), reads));
     }
     errs = static_cast<int>(monitor_->ErrCount());
     startedAt = monitor_->StartedAt();

@@ -61,6 +61,8 @@ public:
     // An earlier session woke the board at baud: its monitor measured its
     // bit time then and keeps it.
     void WakeAt(int baud);
+    // The first character the command loop read after each ERR.
+    std::string FirstReadsAfterErrs() const;
 
 private:
     // Moved with the board, so that memory stays the model's.
@@ -78,6 +80,9 @@ public:
     std::set<int> lost;
     std::map<int, std::uint8_t> noise;
     std::map<int, std::uint8_t> misreads;
+    // Characters of records that the board misreads each time they come:
+    // by the record's address and the character's place in it, from its ';'.
+    std::map<std::pair<std::uint16_t, std::size_t>, std::uint8_t> recordMisreads;
     std::map<int, std::uint8_t> returnNoise;
     // Characters lost on the line back, never received, counted from 0 over
     // every character that arrives, the lost ones too.
@@ -96,8 +101,10 @@ public:
     // The port fails at this character; from then on it is gone.
     std::optional<int> lostAt;
 
-    // The characters the board's CPU misread or missed.
+    // The characters the board's CPU misread or missed, but for those that
+    // came whole while it printed: those are lost, nothing of them read.
     std::vector<std::string> violations;
+    std::vector<std::string> lostWhilePrinting;
     std::string received;  // every character as the board read it
     std::string heard;     // every character as the host received it
     bool gone = false;
