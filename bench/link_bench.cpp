@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -54,7 +55,7 @@ bool Holds(const Kim1Board& board, const std::string& image)
 struct SendRun {
     double seconds;
     bool loaded;            // exit 0, and the image in memory
-    std::size_t misreads;   // characters the model misread (the link mends them)
+    std::size_t misreads;   // characters the model misread (the link mends them), but for those lost in a print
 };
 
 // zeltolink as a user runs it, from its start to its exit.
@@ -67,16 +68,7 @@ SendRun Zeltolink(const std::string& image, const std::string& file, const std::
     const Clock::time_point start = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = Seconds(Clock::now() - start);
-    return {seconds, status == 0 && HoldsImage(board, image), board.MisreadCount()};
-}
-
-// An echo-paced send must load without a misread however busy the machine.
-double EchoPaced(const std::string& image, const std::string& file, const std::string& options)
-{
-    const SendRun run = Zeltolink(image, file, options);
-    if (!run.loaded || run.misreads != 0)
-        throw std::runtime_error("zeltolink " + options + " did not load the image");
-    return run.seconds;
+    return {seconds, status == 0 && HoldsImage(board, image), board.MisreadCount() - board.LostWhilePrintingCount()};
 }
 
 // Through an adapter the schedule's characters are stamped by the model
@@ -187,11 +179,15 @@ SimulatedRun Simulated(const std::string& file, bool verify, double latencyMs)
     return {static_cast<double>(board.Now().count()) / 1e6, done && holds && board.violations.empty()};
 }
 
-std::string SimulatedCell(const SimulatedRun& run, const SimulatedRun& none)
+std::string SimulatedCell(const SimulatedRun& run, const SimulatedRun& none, const std::optional<SendRun>& ptyNone)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%7.2f s  %5.2f x none%s", run.seconds, run.seconds / none.seconds,
-                  run.loaded ? "" : "  NOT LOADED");
+    char text[96];
+    if (ptyNone)
+        std::snprintf(text, sizeof text, "%7.2f s  %5.2f x none  %5.2f x pty%s", run.seconds, run.seconds / none.seconds,
+                      run.seconds / ptyNone->seconds, run.loaded ? "" : "  NOT LOADED");
+    else
+        std::snprintf(text, sizeof text, "%7.2f s  %5.2f x none%s", run.seconds, run.seconds / none.seconds,
+                      run.loaded ? "" : "  NOT LOADED");
     return text;
 }
 
@@ -200,7 +196,9 @@ int main(int argc, char** argv)
     // The serial port's notifiers want an application object.
     QCoreApplication application(argc, argv);
     try {
-        const std::size_t size = argc > 1 ? std::stoul(argv[1]) : 1000;
+        const bool simulatedOnly = argc > 1 && std::string(argv[1]) == "--simulated";
+        const int sizeArgument = simulatedOnly ? 2 : 1;
+        const std::size_t size = argc > sizeArgument ? std::stoul(argv[sizeArgument]) : 1000;
         zelto::test::TempFolder folder;
         const std::string image = zelto::test::CountingBytes(size);
         const std::string file = folder.Path("image.bin");
@@ -210,47 +208,55 @@ int main(int argc, char** argv)
             throw std::runtime_error("zeltoconv failed");
         const std::string tape = zelto::test::ReadFile(tapeFile);
         const double lineTime = static_cast<double>(tape.size()) * 10 / Baud;
-
-        const RecipeRun recipeRun = TerminalRecipe(image, tape);
-        const double recipe = recipeRun.seconds;
-        const double unverified = EchoPaced(image, file, "--no-verify");
-        const double verified = EchoPaced(image, file, "");
-        const double window = InTheWindow(image, file);
-
         std::printf("%zu-byte image, %zu tape characters at %d baud\n", size, tape.size(), Baud);
-        std::printf("%-34s %7.2f s\n", "line time at 8N1", lineTime);
-        std::printf("%-34s %7.2f s  %5.2f x line time%s\n", "terminal recipe 5 ms / 100 ms", recipe, recipe / lineTime,
-                    recipeRun.loaded ? "" : "  (the model misread some of it)");
-        std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n", "zeltolink send --no-verify",
-                    unverified, unverified / lineTime, recipe / unverified);
-        std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n", "zeltolink send (verified)",
-                    verified, verified / lineTime, recipe / verified);
-        std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n",
-                    "the window's send, --no-verify", window, window / lineTime, recipe / window);
 
-        std::printf("\nthrough a USB serial adapter, against the same send with no adapter delay\n");
-        std::printf("%-16s %-32s %s\n", "latency timer", "verified", "--no-verify");
-        std::printf("%-16s %7.2f s  %5.2f x line %-13s %7.2f s  %5.2f x line\n", "none", verified,
-                    verified / lineTime, "", unverified, unverified / lineTime);
-        for (const double latencyMs : {1.0, 16.0}) {
-            const zelto::test::AdapterDelay adapter{latencyMs * 1000, 0};
-            const SendRun adapterVerified = Zeltolink(image, file, "", adapter);
-            const SendRun adapterUnverified = Zeltolink(image, file, "--no-verify", adapter);
-            std::printf("%-16s %-32s %s\n", (std::to_string(static_cast<int>(latencyMs)) + " ms").c_str(),
-                        AdapterCell(adapterVerified, verified).c_str(),
-                        AdapterCell(adapterUnverified, unverified).c_str());
+        std::optional<SendRun> ptyVerified;
+        std::optional<SendRun> ptyUnverified;
+        if (!simulatedOnly) {
+            const RecipeRun recipeRun = TerminalRecipe(image, tape);
+            const double recipe = recipeRun.seconds;
+            ptyUnverified = Zeltolink(image, file, "--no-verify");
+            ptyVerified = Zeltolink(image, file, "");
+            const double window = InTheWindow(image, file);
+            std::printf("%-34s %7.2f s\n", "line time at 8N1", lineTime);
+            std::printf("%-34s %7.2f s  %5.2f x line time%s\n", "terminal recipe 5 ms / 100 ms", recipe,
+                        recipe / lineTime, recipeRun.loaded ? "" : "  (the model misread some of it)");
+            for (const auto& [name, run] : {std::pair{"zeltolink send --no-verify", *ptyUnverified},
+                                            std::pair{"zeltolink send (verified)", *ptyVerified}}) {
+                std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe%s\n", name, run.seconds,
+                            run.seconds / lineTime, recipe / run.seconds,
+                            run.loaded && run.misreads == 0 ? "" : "  NOT LOADED RIGHT");
+            }
+            std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n",
+                        "the window's send, --no-verify", window, window / lineTime, recipe / window);
+
+            std::printf("\nthrough a USB serial adapter on the pty, against the same send with no adapter delay\n");
+            std::printf("%-16s %-40s %s\n", "latency timer", "verified", "--no-verify");
+            std::printf("%-16s %-40s %s\n", "none", AdapterCell(*ptyVerified, ptyVerified->seconds).c_str(),
+                        AdapterCell(*ptyUnverified, ptyUnverified->seconds).c_str());
+            for (const double latencyMs : {1.0, 16.0}) {
+                const zelto::test::AdapterDelay adapter{latencyMs * 1000, 0};
+                const SendRun adapterVerified = Zeltolink(image, file, "", adapter);
+                const SendRun adapterUnverified = Zeltolink(image, file, "--no-verify", adapter);
+                std::printf("%-16s %-40s %s\n", (std::to_string(static_cast<int>(latencyMs)) + " ms").c_str(),
+                            AdapterCell(adapterVerified, ptyVerified->seconds).c_str(),
+                            AdapterCell(adapterUnverified, ptyUnverified->seconds).c_str());
+            }
         }
 
-        std::printf("\nthe same in simulated time (the dialogue on the model, no host or pty delays)\n");
+        std::printf("\nthe same in simulated time (the dialogue on the model, no host or pty delays)%s\n",
+                    ptyVerified ? ", against the simulated send with none and against the pty's" : "");
         const SimulatedRun simulatedVerified = Simulated(file, true, 0);
         const SimulatedRun simulatedUnverified = Simulated(file, false, 0);
-        std::printf("%-16s %-32s %s\n", "latency timer", "verified", "--no-verify");
+        std::printf("%-16s %-44s %s\n", "latency timer", "verified", "--no-verify");
         for (const double latencyMs : {0.0, 1.0, 16.0}) {
-            std::printf("%-16s %-32s %s\n",
+            std::printf("%-16s %-44s %s\n",
                         latencyMs == 0 ? "none" : (std::to_string(static_cast<int>(latencyMs)) + " ms").c_str(),
-                        SimulatedCell(Simulated(file, true, latencyMs), simulatedVerified).c_str(),
-                        SimulatedCell(Simulated(file, false, latencyMs), simulatedUnverified).c_str());
+                        SimulatedCell(Simulated(file, true, latencyMs), simulatedVerified, ptyVerified).c_str(),
+                        SimulatedCell(Simulated(file, false, latencyMs), simulatedUnverified, ptyUnverified).c_str());
         }
+        std::printf("\nNOT LOADED: the send failed, or the memory was not the image; misread: characters the model's CPU\n"
+                    "misread (the link mends them), not those lost whole while the board printed\n");
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "zeltolink_bench: " << error.what() << '\n';

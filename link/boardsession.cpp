@@ -262,6 +262,7 @@ void WakeBoard(MonitorSession& session, const std::string& port, int baud, LinkO
     observer.Log("Waking the board on " + port + " at " + std::to_string(baud) + " baud");
     NoteSpeed(baud, observer);
     session.Wake();
+    session.LearnEchoDelay();
     if (session.EchoDelay() < SlowEcho)
         return;
     observer.Log("The board's echo takes " + MillisecondsText(session.EchoRoundTrip()) + " on " + port + ", " +

@@ -269,6 +269,17 @@ Cell MonitorSession::Wake()
     Fail(answered ? SpeedMismatchMessage(portName_, timing_.baud) : NoAnswerMessage(portName_));
 }
 
+void MonitorSession::LearnEchoDelay()
+{
+    // A digit only shifts the command loop's input buffer, and one bit
+    // changed on the line makes it another digit, a SPACE (a cell display)
+    // or a character the loop ignores.
+    for (int typed = 0; echoSamples_ < EchoSamplesAtWake && typed < 2 * EchoSamplesAtWake; ++typed) {
+        if (TypeChar('0') != Echo::Good)
+            CollectUntilQuiet();
+    }
+}
+
 Cell MonitorSession::OpenCell(std::uint16_t address)
 {
     const std::string command = Hex4Text(address) + " ";

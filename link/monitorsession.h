@@ -52,6 +52,9 @@ public:
     // ended first. Throws LinkFailure when the board does not answer, or
     // answers with what no monitor would say at this speed.
     Cell Wake();
+    // Types digits at the prompt until the echo's delay is known from a
+    // few echoes (the wake's DEL the first of them).
+    void LearnEchoDelay();
     Cell OpenCell(std::uint16_t address);
     // Stores the bytes from address on and reads them back through the
     // display, typing them again when they differ.

@@ -232,6 +232,14 @@ std::size_t Kim1Board::MisreadCount() const
     return Current().MisreadCount();
 }
 
+std::size_t Kim1Board::LostWhilePrintingCount() const
+{
+    std::lock_guard lock(mutex_);
+    const Kim1Monitor& monitor = Current();
+    return static_cast<std::size_t>(std::count_if(monitor.MisreadCharacters().begin(), monitor.MisreadCharacters().end(),
+                                                  [&](std::size_t character) { return monitor.LostWhilePrinting(character); }));
+}
+
 std::size_t Kim1Board::ErrCount() const
 {
     std::lock_guard lock(mutex_);

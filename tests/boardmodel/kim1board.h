@@ -47,6 +47,8 @@ public:
 
     std::size_t ReceivedCount() const;
     std::size_t MisreadCount() const;  // characters the CPU read wrongly or missed
+    // Of those, the ones that came whole while the board printed.
+    std::size_t LostWhilePrintingCount() const;
     std::size_t ErrCount() const;      // times it printed ERR
     std::optional<std::uint16_t> StartedAt() const;  // address of the last G
     // Everything the board printed so far (not what the host received: the

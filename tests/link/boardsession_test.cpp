@@ -87,10 +87,12 @@ protected:
     }
 
     // The index, counted over everything sent, of character offset of
-    // record, when the records are sent once in order after DEL, L and CR.
+    // record, when the records are sent once in order after the wake (DEL
+    // and the digits that time the echo), L and CR.
     static int CharacterOf(const link::TapeImage& tape, std::size_t record, std::size_t offset)
     {
-        std::size_t index = 3;
+        constexpr std::size_t WakeChars = 8;
+        std::size_t index = WakeChars + 2;
         for (std::size_t r = 0; r < record; ++r)
             index += tape.records[r].text.size();
         return static_cast<int>(index + offset);
