@@ -14,8 +14,14 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$zelto" --versi
     fail "zelto --version ended with status $?"
 [[ "$version" =~ ^ZELTO,\ V[0-9]+\.[0-9]+$ ]] || fail "zelto --version printed: $version"
 
+# Two files need no display to be refused; an unknown option waits for Qt
+# to take its own.
 status=0
-message=$(QT_QPA_PLATFORM=offscreen "$zelto" a.bin b.pap 2>&1 >/dev/null) || status=$?
+message=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$zelto" a.bin b.pap 2>&1 >/dev/null) || status=$?
 ((status == 2)) || fail "zelto a.bin b.pap ended with status $status"
 [[ "$message" == *"zelto: expected one FILE"$'\n'"Usage: zelto"* ]] || fail "zelto a.bin b.pap said: $message"
+status=0
+message=$(QT_QPA_PLATFORM=offscreen "$zelto" -style fusion --bogus 2>&1 >/dev/null) || status=$?
+((status == 2)) || fail "zelto -style fusion --bogus ended with status $status"
+[[ "$message" == *"zelto: "*"--bogus"*$'\n'"Usage: zelto"* ]] || fail "zelto -style fusion --bogus said: $message"
 echo "zelto --help, --version and a wrong call end as they should"
