@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -54,16 +55,33 @@ void BoardCommandsTest::failureInAHandlerShowsTheErrorDialog()
     selection.InputFileName = image.toStdString();
     selection.InputExtension = "BIN";
 
+    // The transfer still ends and reports its own failure while the error
+    // dialog is open: OK is pressed only then. Pressed at once, the end could
+    // come after the dialog on a busy machine, and the progress dialog would
+    // be left on screen.
     MessageSeen failure;
+    const ModalScript::Step pressOk = PressButton(QMessageBox::Ok, &failure);
+    const ModalScript::Step pressOkAtTheEnd = [&](QWidget* widget) {
+        if (!qobject_cast<QMessageBox*>(widget))
+            return false;
+        auto* wait = new QTimer(widget);
+        connect(wait, &QTimer::timeout, widget, [&, wait, widget] {
+            if (reporter.messages.empty())
+                return;
+            wait->stop();
+            pressOk(widget);
+        });
+        wait->start(10);
+        return true;
+    };
     const QString noPort = QDir(folder.path()).filePath(QStringLiteral("no-such-port"));
     ModalScript script({AnswerBoardDialog(QStringLiteral("SendToBoard"), {{"cport", noPort}, {"cspeed", "9600"}}),
-                        PressButton(QMessageBox::Ok, &failure)});
+                        pressOkAtTheEnd});
     commands.SendToBoard(selection);
-    QTRY_VERIFY_WITH_TIMEOUT(script.Finished(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(script.Finished() && failure.icon != QMessageBox::NoIcon, 20000);
     QCOMPARE(failure.icon, QMessageBox::Critical);
     QVERIFY2(failure.text.startsWith(QStringLiteral("The log is full.\n\n")), qPrintable(failure.text));
-    // The transfer still ends and reports its own failure.
-    QTRY_COMPARE_WITH_TIMEOUT(reporter.messages.size(), std::size_t{1}, 20000);
+    QCOMPARE(reporter.messages.size(), std::size_t{1});
 }
 
 QTEST_MAIN(BoardCommandsTest)
