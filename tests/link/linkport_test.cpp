@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,6 +62,12 @@ std::function<void(link::BoardLink&, int)> CancelAt(int records)
             boardLink.Cancel();
     };
 }
+
+// A cancel asked for at record 2 crosses threads twice, the progress and
+// then the cancel, while the load goes on: on a busy machine it may come
+// hundreds of milliseconds later. A load this long is still going then.
+constexpr int LongLoadRecords = 40;
+constexpr std::size_t LongLoad = 24 * LongLoadRecords;
 
 class LinkPortTest : public ::testing::Test {
 protected:
@@ -141,28 +148,31 @@ TEST_F(LinkPortTest, ASendReportsItsProgressAndFinishesOnItsThread)
 TEST_F(LinkPortTest, CancelLeavesTheBoardAtItsPromptAfterTheRecordInProgress)
 {
     Kim1Board board;
-    const link::SendRequest request = Request(board, 120);
+    const link::SendRequest request = Request(board, LongLoad);
     const LinkRun cancelled = Send(request, CancelAt(2));
-    EXPECT_EQ(cancelled.outcome, link::LinkEnd::Cancelled);
-    // Cancel crosses threads twice (the progress, then the cancel): it may
-    // come before record 3 is sent or, on a busy machine, records later; a
+    ASSERT_EQ(cancelled.outcome, link::LinkEnd::Cancelled) << cancelled.message;
+    // The cancel may come before record 3 is sent or records later; a
     // record in progress is finished, the next is not.
-    const std::string stopped = cancelled.message.substr(0, std::min<std::size_t>(cancelled.message.size(), 33));
-    ASSERT_EQ(stopped, "The load was cancelled at record ") << cancelled.message;
-    const int record = cancelled.message[33] - '0';
-    ASSERT_TRUE(record >= 3 && record <= 5) << cancelled.message;
+    int record = 0;
+    ASSERT_EQ(std::sscanf(cancelled.message.c_str(), "The load was cancelled at record %d of", &record), 1)
+        << cancelled.message;
+    ASSERT_TRUE(record >= 3 && record <= LongLoadRecords) << cancelled.message;
     const auto loaded = static_cast<std::size_t>(24 * (record - 1));
-    EXPECT_EQ(cancelled.message,
-              stopped + std::to_string(record) + " of 5 at $" + Hex4Text(static_cast<std::int32_t>(0x0200 + loaded)));
+    EXPECT_EQ(cancelled.message, "The load was cancelled at record " + std::to_string(record) + " of " +
+                                     std::to_string(LongLoadRecords) + " at $" +
+                                     Hex4Text(static_cast<std::int32_t>(0x0200 + loaded)));
     EXPECT_FALSE(cancelled.Logged(cancelled.message)) << "told once, as the outcome";
     EXPECT_EQ(board.ErrCount(), 1u) << "the end record with a wrong checksum";
     EXPECT_EQ(Memory(board, 0x0200, loaded), image.substr(0, loaded));
     EXPECT_EQ(Memory(board, static_cast<std::uint16_t>(0x0200 + loaded), 24), std::string(24, '\0'));
 
     // The board is back in its command loop: the next send needs no reset.
+    // Other bytes over the same cells, two records.
+    const std::string other(48, '\xA5');
+    test::WriteFile(request.file, other);
     const LinkRun again = Send(request);
     ASSERT_EQ(again.outcome, link::LinkEnd::Done) << again.message;
-    EXPECT_EQ(Memory(board, 0x0200, image.size()), image);
+    EXPECT_EQ(Memory(board, 0x0200, other.size()), other);
     EXPECT_EQ(board.MisreadCount(), 0u);
 }
 
@@ -171,7 +181,7 @@ TEST_F(LinkPortTest, ACancelThatMeetsALostPortIsAFailureWithItsMessage)
     // The board cannot be left at its prompt: no cancel to tell, the lost
     // port to show.
     Kim1Board board;
-    const LinkRun run = Send(Request(board, 240), [&](link::BoardLink& boardLink, int done) {
+    const LinkRun run = Send(Request(board, LongLoad), [&](link::BoardLink& boardLink, int done) {
         if (done != 2)
             return;
         boardLink.Cancel();
