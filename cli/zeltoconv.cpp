@@ -67,27 +67,45 @@ struct Arguments {
     bool version = false;
 };
 
-// An option's value, given after it or after its '='.
-struct OptionWord {
-    bool given = false;
-    // Nothing when the value is missing (and why is printed).
-    std::optional<std::string> text;
+// The options that take a value: the word, what its value is, and where
+// the value goes.
+struct ValueOption {
+    const char* word;
+    const char* what;
+    std::optional<std::string> Arguments::*value;
 };
+constexpr ValueOption StartOption{"--start", "an address", &Arguments::start};
+constexpr ValueOption IdOption{"--id", "an ID", &Arguments::id};
+constexpr ValueOption SpeedOption{"--speed", "1, 2 or 3", &Arguments::speed};
 
-OptionWord OptionValue(const std::vector<std::string>& words, std::size_t& i, const std::string& option,
-                       const char* what)
+void PrintValueMissing(const ValueOption& option)
+{
+    std::cerr << "zeltoconv: " << option.word << " needs " << option.what << '\n';
+}
+
+enum class OptionTaken { NotAValueOption, Taken, ValueMissing };
+
+// Takes words[i] into arguments when it is an option with a value, given
+// after it or after its '='; a missing value is printed.
+OptionTaken TakeValueOption(const std::vector<std::string>& words, std::size_t& i, Arguments& arguments)
 {
     const std::string& word = words[i];
-    if (word == option) {
-        if (i + 1 == words.size()) {
-            std::cerr << "zeltoconv: " << option << " needs " << what << '\n';
-            return {true, std::nullopt};
+    for (const ValueOption& option : {StartOption, IdOption, SpeedOption}) {
+        const std::string name = option.word;
+        if (word == name) {
+            if (i + 1 == words.size()) {
+                PrintValueMissing(option);
+                return OptionTaken::ValueMissing;
+            }
+            arguments.*option.value = words[++i];
+            return OptionTaken::Taken;
         }
-        return {true, words[++i]};
+        if (word.rfind(name + "=", 0) == 0) {
+            arguments.*option.value = word.substr(name.size() + 1);
+            return OptionTaken::Taken;
+        }
     }
-    if (word.rfind(option + "=", 0) == 0)
-        return {true, word.substr(option.size() + 1)};
-    return {};
+    return OptionTaken::NotAValueOption;
 }
 
 // Returns nothing and prints why when the words do not form a call.
@@ -107,18 +125,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
             arguments.version = true;
         } else if (word == "--list") {
             arguments.list = true;
-        } else if (const auto value = OptionValue(words, i, "--start", "an address"); value.given) {
-            if (!value.text)
+        } else if (const OptionTaken taken = TakeValueOption(words, i, arguments);
+                   taken != OptionTaken::NotAValueOption) {
+            if (taken == OptionTaken::ValueMissing)
                 return std::nullopt;
-            arguments.start = value.text;
-        } else if (const auto value = OptionValue(words, i, "--id", "an ID"); value.given) {
-            if (!value.text)
-                return std::nullopt;
-            arguments.id = value.text;
-        } else if (const auto value = OptionValue(words, i, "--speed", "1, 2 or 3"); value.given) {
-            if (!value.text)
-                return std::nullopt;
-            arguments.speed = value.text;
         } else {
             std::cerr << "zeltoconv: unknown option " << word << '\n';
             return std::nullopt;
@@ -141,8 +151,9 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
         std::cerr << "zeltoconv: expected INPUT and OUTPUT\n";
         return std::nullopt;
     }
+    // The ID parser would take an empty text as 0.
     if (arguments.id && arguments.id->empty()) {
-        std::cerr << "zeltoconv: --id needs an ID\n";
+        PrintValueMissing(IdOption);
         return std::nullopt;
     }
     if (arguments.speed && *arguments.speed != "1" && *arguments.speed != "2" && *arguments.speed != "3") {
