@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -58,7 +59,7 @@ void BM_CassetteRead(benchmark::State& state)
         throw std::runtime_error("no record found");
     state.counters["records"] = static_cast<double>(found);
     state.counters["x_real_time"] =
-        benchmark::Counter(10.0 * static_cast<double>(mono.size()) / 44100 * static_cast<double>(state.iterations()),
+        benchmark::Counter(10.0 * static_cast<double>(mono.size()) / tape::CassetteDefaultSampleRate * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
 
@@ -78,9 +79,9 @@ void BM_CassetteWrite(benchmark::State& state)
     const std::vector<std::uint8_t> bytes(1024, 0xA5);
     Discard sink;
     for (auto _ : state)
-        tape::WriteCassette(bytes.data(), bytes.size(), 0x0200, {0x01, static_cast<int>(state.range(0)), 44100}, sink);
+        tape::WriteCassette(bytes.data(), bytes.size(), 0x0200, {0x01, static_cast<int>(state.range(0)), tape::CassetteDefaultSampleRate}, sink);
     state.counters["x_real_time"] =
-        benchmark::Counter(static_cast<double>(sink.written) / 44100, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(sink.written) / tape::CassetteDefaultSampleRate, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_CassetteRead)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
