@@ -217,9 +217,42 @@ MonitorSession::Echo MonitorSession::TypeChar(std::uint8_t c)
 
 bool MonitorSession::TypeText(const std::string& text)
 {
-    for (const char c : text) {
-        if (TypeChar(static_cast<std::uint8_t>(c)) != Echo::Good)
+    if (!Scheduled()) {
+        for (const char c : text) {
+            if (TypeChar(static_cast<std::uint8_t>(c)) != Echo::Good)
+                return false;
+        }
+        return true;
+    }
+    // On the schedule: the text's answer, if any, follows its last
+    // character, so nothing waits for the echoes before it; they are
+    // checked as they come, and the typing stops at the first difference.
+    std::size_t echoed = 0;
+    const auto differs = [&](std::uint8_t byte) {
+        output_ += static_cast<char>(byte);
+        trouble_ = echoed < text.size()
+                       ? Shown(static_cast<std::uint8_t>(text[echoed])) + " came back as " + Shown(byte)
+                       : "the board printed " + Shown(byte) + " unasked";
+        return true;
+    };
+    line_.WaitUntil(nextWrite_);
+    for (std::size_t sent = 0; sent < text.size(); ++sent) {
+        line_.WaitUntil(schedule_.Next());
+        while (const std::optional<std::uint8_t> byte = Receive(line_.Now())) {
+            if (echoed == sent || *byte != static_cast<std::uint8_t>(text[echoed]))
+                return !differs(*byte);
+            ++echoed;
+        }
+        Put(static_cast<std::uint8_t>(text[sent]));
+    }
+    for (; echoed < text.size(); ++echoed) {
+        const std::optional<std::uint8_t> byte = Receive(line_.Now() + timing_.echoTimeout);
+        if (!byte) {
+            trouble_ = "the echo of " + Shown(static_cast<std::uint8_t>(text[echoed])) + " was lost";
             return false;
+        }
+        if (*byte != static_cast<std::uint8_t>(text[echoed]))
+            return !differs(*byte);
     }
     return true;
 }
@@ -686,19 +719,7 @@ void MonitorSession::EndLoad()
 RecordAnswer MonitorSession::SendEndRecord(const std::string& text, std::uint16_t recordCount)
 {
     output_.clear();
-    // On the schedule its echoes come with the answer, which alone tells:
-    // nothing follows it that the command loop could take.
-    bool typed = true;
-    if (Scheduled()) {
-        line_.WaitUntil(nextWrite_);
-        for (const char c : text) {
-            line_.WaitUntil(schedule_.Next());
-            Put(static_cast<std::uint8_t>(c));
-        }
-    } else {
-        typed = TypeText(text);
-    }
-    if (typed) {
+    if (TypeText(text)) {
         const std::optional<Cell> cell =
             CollectUntilCell(PrintDeadline(PromptChars + static_cast<int>(text.size())) + EchoDelay());
         if (cell && cell->address == recordCount && output_.find("KIM") != std::string::npos &&
