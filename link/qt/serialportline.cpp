@@ -12,6 +12,8 @@ namespace {
 constexpr int WriteTimeoutMs = 1000;
 // A break as terminals send it: a quarter of a second.
 constexpr Micros BreakTime{250000};
+// How much of a wait is spun rather than slept.
+constexpr Micros SpunWait{300};
 
 // The port's handle as the system's own: a file descriptor, or a HANDLE
 // on Windows.
@@ -115,7 +117,13 @@ void SerialPortLine::WaitForData(Micros deadline)
 
 void SerialPortLine::WaitUntil(Micros time)
 {
-    std::this_thread::sleep_until(opened_ + time);
+    // A sleep ends late by the system's timer slack and its wake-up; the
+    // last stretch of a wait is spun instead, for gaps of a fraction of a
+    // millisecond between characters.
+    const auto end = opened_ + time;
+    std::this_thread::sleep_until(end - SpunWait);
+    while (std::chrono::steady_clock::now() < end) {
+    }
 }
 
 bool SerialPortLine::SendBreak()
