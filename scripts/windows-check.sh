@@ -29,5 +29,12 @@ timeout 60 /usr/lib/wine/wine64 "$build/programtext_check.exe" >"$build/programt
 [[ "$(tr -d '\r' <"$build/programtext.out")" == "help line" && "$(tr -d '\r' <"$build/programtext.err")" == "usage error line" ]] ||
     { echo "Windows: programtext_check.exe wrote '$(cat "$build/programtext.out")' and '$(cat "$build/programtext.err")'" >&2; exit 1; }
 echo "Windows: a window program's help and usage error reach its redirected streams"
+# zeltolink's host terminal: in a pseudo-terminal (script) Wine gives the
+# program a console, whose modes must be raw while it runs and as they were
+# after.
+echo "== hostterminal_check.exe under Wine, in a pseudo-terminal"
+timeout 120 script -qec "/usr/lib/wine/wine64 '$build/hostterminal_check.exe'" /dev/null </dev/null >"$build/hostterminal.out" 2>&1 ||
+    { echo "Windows: hostterminal_check.exe failed:" >&2; tr -d '\r' <"$build/hostterminal.out" >&2; exit 1; }
+echo "Windows: the host terminal's console modes are raw while it runs and put back after"
 # Wine's server would linger for a while after the last program.
 /usr/lib/wine/wineserver -k 2>/dev/null || true
