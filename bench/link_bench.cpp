@@ -2,12 +2,15 @@
 // time of the tape's characters at 8N1: the usual terminal recipe (5 ms
 // after each character, 100 ms after each line, no read-back), zeltolink's
 // --no-verify and default (verified) sends, and the window's unverified
-// send, which runs beside its event loop. Each run gets a fresh board and must
-// leave the image in its memory without a misread. Then zeltolink's sends
-// through a USB serial adapter in front of the model (output in packets
-// after a 1 ms or 16 ms latency timer, the way out in 1 ms frames), against
-// the same sends with no adapter; these must leave the image in memory.
-// Usage: zeltolink_bench [IMAGE_SIZE]   (default 1000 bytes)
+// send, which runs beside its event loop. Then zeltolink's sends through a
+// USB serial adapter in front of the model (output in packets after a 1 ms
+// or 16 ms latency timer, the way out in 1 ms frames), against the same
+// sends with no adapter, on the pty and in simulated time. Each run gets a
+// fresh board; the table tells whether the image was in its memory at the
+// end and how many characters the model misread.
+// Usage: zeltolink_bench [--simulated] [--runs N] [IMAGE_SIZE]
+//   --simulated: only the sends in simulated time; --runs: runs of each
+//   zeltolink send on the pty (default 1); IMAGE_SIZE default 1000 bytes.
 
 #include "boardlink.h"
 #include "boardsession.h"
@@ -71,21 +74,47 @@ SendRun Zeltolink(const std::string& image, const std::string& file, const std::
     return {seconds, status == 0 && HoldsImage(board, image), board.MisreadCount() - board.LostWhilePrintingCount()};
 }
 
-// Through an adapter the schedule's characters are stamped by the model
-// when its thread gets them from the pty: on a busy machine the system may
-// hand one over late, into a later frame, and the model then misreads it.
-// The link mends that (the record goes again), and the memory must be right.
-std::string AdapterCell(const SendRun& run, double none)
+// The runs of one send, each on a fresh board. Through an adapter the
+// schedule's characters are stamped by the model when its thread gets them
+// from the pty: on a busy machine the system may hand one over late, into a
+// later frame, and the model then misreads it. The link mends that (the
+// record goes again), and the memory must be right.
+struct SendRuns {
+    std::vector<SendRun> runs;
+
+    double Best() const
+    {
+        double best = runs.front().seconds;
+        for (const SendRun& run : runs)
+            best = std::min(best, run.seconds);
+        return best;
+    }
+};
+
+SendRuns ZeltolinkRuns(const std::string& image, const std::string& file, const std::string& options,
+                       zelto::test::AdapterDelay adapter, int count)
 {
-    char text[64];
-    if (!run.loaded)
-        std::snprintf(text, sizeof text, "%7.2f s  NOT LOADED", run.seconds);
-    else
-        std::snprintf(text, sizeof text, "%7.2f s  %5.2f x none", run.seconds, run.seconds / none);
-    std::string cell = text;
-    if (run.misreads != 0)
-        cell += " (" + std::to_string(run.misreads) + " misread)";
-    return cell;
+    SendRuns runs;
+    for (int i = 0; i < count; ++i)
+        runs.runs.push_back(Zeltolink(image, file, options, adapter));
+    return runs;
+}
+
+// "none, verified   best 8.75 s  1.00 x none   runs 8.75 8.81 s   misread 0 0   memory right 2 of 2"
+void PrintRuns(const std::string& name, const SendRuns& runs, double none)
+{
+    std::string times;
+    std::string misreads;
+    std::size_t right = 0;
+    for (const SendRun& run : runs.runs) {
+        char time[16];
+        std::snprintf(time, sizeof time, " %.2f", run.seconds);
+        times += time;
+        misreads += " " + std::to_string(run.misreads);
+        right += run.loaded ? 1 : 0;
+    }
+    std::printf("%-22s best %6.2f s %5.2f x none   runs%s s   misread%s   memory right %zu of %zu\n", name.c_str(),
+                runs.Best(), runs.Best() / none, times.c_str(), misreads.c_str(), right, runs.runs.size());
 }
 
 // A terminal's paste with its character and line delays, after waking the
@@ -179,12 +208,12 @@ SimulatedRun Simulated(const std::string& file, bool verify, double latencyMs)
     return {static_cast<double>(board.Now().count()) / 1e6, done && holds && board.violations.empty()};
 }
 
-std::string SimulatedCell(const SimulatedRun& run, const SimulatedRun& none, const std::optional<SendRun>& ptyNone)
+std::string SimulatedCell(const SimulatedRun& run, const SimulatedRun& none, const std::optional<double>& ptyNone)
 {
     char text[96];
     if (ptyNone)
         std::snprintf(text, sizeof text, "%7.2f s  %5.2f x none  %5.2f x pty%s", run.seconds, run.seconds / none.seconds,
-                      run.seconds / ptyNone->seconds, run.loaded ? "" : "  NOT LOADED");
+                      run.seconds / *ptyNone, run.loaded ? "" : "  NOT LOADED");
     else
         std::snprintf(text, sizeof text, "%7.2f s  %5.2f x none%s", run.seconds, run.seconds / none.seconds,
                       run.loaded ? "" : "  NOT LOADED");
@@ -196,9 +225,18 @@ int main(int argc, char** argv)
     // The serial port's notifiers want an application object.
     QCoreApplication application(argc, argv);
     try {
-        const bool simulatedOnly = argc > 1 && std::string(argv[1]) == "--simulated";
-        const int sizeArgument = simulatedOnly ? 2 : 1;
-        const std::size_t size = argc > sizeArgument ? std::stoul(argv[sizeArgument]) : 1000;
+        bool simulatedOnly = false;
+        int runs = 1;
+        std::size_t size = 1000;
+        for (int i = 1; i < argc; ++i) {
+            const std::string argument = argv[i];
+            if (argument == "--simulated")
+                simulatedOnly = true;
+            else if (argument == "--runs" && i + 1 < argc)
+                runs = std::max(1, std::stoi(argv[++i]));
+            else
+                size = std::stoul(argument);
+        }
         zelto::test::TempFolder folder;
         const std::string image = zelto::test::CountingBytes(size);
         const std::string file = folder.Path("image.bin");
@@ -210,37 +248,36 @@ int main(int argc, char** argv)
         const double lineTime = static_cast<double>(tape.size()) * 10 / Baud;
         std::printf("%zu-byte image, %zu tape characters at %d baud\n", size, tape.size(), Baud);
 
-        std::optional<SendRun> ptyVerified;
-        std::optional<SendRun> ptyUnverified;
+        std::optional<double> ptyVerified;
+        std::optional<double> ptyUnverified;
         if (!simulatedOnly) {
             const RecipeRun recipeRun = TerminalRecipe(image, tape);
             const double recipe = recipeRun.seconds;
-            ptyUnverified = Zeltolink(image, file, "--no-verify");
-            ptyVerified = Zeltolink(image, file, "");
+            const SendRuns unverified = ZeltolinkRuns(image, file, "--no-verify", {}, runs);
+            const SendRuns verified = ZeltolinkRuns(image, file, "", {}, runs);
+            ptyUnverified = unverified.Best();
+            ptyVerified = verified.Best();
             const double window = InTheWindow(image, file);
             std::printf("%-34s %7.2f s\n", "line time at 8N1", lineTime);
             std::printf("%-34s %7.2f s  %5.2f x line time%s\n", "terminal recipe 5 ms / 100 ms", recipe,
                         recipe / lineTime, recipeRun.loaded ? "" : "  (the model misread some of it)");
-            for (const auto& [name, run] : {std::pair{"zeltolink send --no-verify", *ptyUnverified},
-                                            std::pair{"zeltolink send (verified)", *ptyVerified}}) {
-                std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe%s\n", name, run.seconds,
-                            run.seconds / lineTime, recipe / run.seconds,
-                            run.loaded && run.misreads == 0 ? "" : "  NOT LOADED RIGHT");
-            }
+            std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n",
+                        "zeltolink send --no-verify", *ptyUnverified, *ptyUnverified / lineTime,
+                        recipe / *ptyUnverified);
+            std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n",
+                        "zeltolink send (verified)", *ptyVerified, *ptyVerified / lineTime, recipe / *ptyVerified);
             std::printf("%-34s %7.2f s  %5.2f x line time  %5.2f x faster than the recipe\n",
                         "the window's send, --no-verify", window, window / lineTime, recipe / window);
 
             std::printf("\nthrough a USB serial adapter on the pty, against the same send with no adapter delay\n");
-            std::printf("%-16s %-40s %s\n", "latency timer", "verified", "--no-verify");
-            std::printf("%-16s %-40s %s\n", "none", AdapterCell(*ptyVerified, ptyVerified->seconds).c_str(),
-                        AdapterCell(*ptyUnverified, ptyUnverified->seconds).c_str());
+            PrintRuns("none, verified", verified, *ptyVerified);
+            PrintRuns("none, --no-verify", unverified, *ptyUnverified);
             for (const double latencyMs : {1.0, 16.0}) {
                 const zelto::test::AdapterDelay adapter{latencyMs * 1000, 0};
-                const SendRun adapterVerified = Zeltolink(image, file, "", adapter);
-                const SendRun adapterUnverified = Zeltolink(image, file, "--no-verify", adapter);
-                std::printf("%-16s %-40s %s\n", (std::to_string(static_cast<int>(latencyMs)) + " ms").c_str(),
-                            AdapterCell(adapterVerified, ptyVerified->seconds).c_str(),
-                            AdapterCell(adapterUnverified, ptyUnverified->seconds).c_str());
+                const std::string timer = std::to_string(static_cast<int>(latencyMs)) + " ms";
+                PrintRuns(timer + ", verified", ZeltolinkRuns(image, file, "", adapter, runs), *ptyVerified);
+                PrintRuns(timer + ", --no-verify", ZeltolinkRuns(image, file, "--no-verify", adapter, runs),
+                          *ptyUnverified);
             }
         }
 
@@ -255,8 +292,9 @@ int main(int argc, char** argv)
                         SimulatedCell(Simulated(file, true, latencyMs), simulatedVerified, ptyVerified).c_str(),
                         SimulatedCell(Simulated(file, false, latencyMs), simulatedUnverified, ptyUnverified).c_str());
         }
-        std::printf("\nNOT LOADED: the send failed, or the memory was not the image; misread: characters the model's CPU\n"
-                    "misread (the link mends them), not those lost whole while the board printed\n");
+        std::printf("\nmemory right: the send ended with success and the board held the image; NOT LOADED: it did\n"
+                    "not; misread: characters the model's CPU misread (the link mends them), not those lost whole\n"
+                    "while the board printed; best: the shortest of the runs, against the best with none\n");
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "zeltolink_bench: " << error.what() << '\n';
