@@ -375,10 +375,11 @@ TEST_P(StopSignalTest, EndsTheRunAsACancelAndLeavesTheBoardAtItsPrompt)
     const StopCase& c = GetParam();
     Kim1Board board;
     board.SetMemory(0x17F7, {0x34, 0x12});
-    const std::string file = Image(480);
+    // A load of 60 records, or a receive of 128 in parts of 42, stopped a
+    // tenth of a second into it: on a busy machine the stop may come seconds
+    // later, and the run is still going then.
+    const std::string file = Image(24 * 60);
     const std::string output = folder.Path("memory.bin");
-    // A load of 20 records, or a receive of 128 in parts of 42, stopped a
-    // tenth of a second into it.
     const std::string arguments = c.send ? "send --port '" + board.PortName() + "' '" + file + "'"
                                          : "receive --port '" + board.PortName() + "' --from '$0200' --to '$0DFF' '" +
                                                output + "'";
@@ -400,9 +401,14 @@ TEST_P(StopSignalTest, EndsTheRunAsACancelAndLeavesTheBoardAtItsPrompt)
     if (c.send) {
         EXPECT_GE(board.ErrCount(), 1u) << "a load ends with a bad end record";
     }
-    const Result again = Run({"send", "--port", board.PortName(), "--no-verify", file});
+    // The board takes the next send without a reset: two records of other
+    // bytes over the same cells.
+    const std::string other(48, '\xA5');
+    const std::string otherFile = folder.Path("other.bin");
+    test::WriteFile(otherFile, other);
+    const Result again = Run({"send", "--port", board.PortName(), "--no-verify", otherFile});
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(Bytes(board.Memory(0x0200, image.size())), image);
+    EXPECT_EQ(Bytes(board.Memory(0x0200, other.size())), other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Zeltolink, StopSignalTest,
