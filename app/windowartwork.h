@@ -8,8 +8,8 @@
 namespace zelto {
 
 // The window's board pictures and icon, decoded on a thread of their own
-// while the window builds its controls: the pictures take about as long to
-// decode as the controls take to build.
+// while the window builds its controls: decoding the pictures is a quarter
+// of the work of the window's start.
 class WindowArtwork {
 public:
     struct Images {
