@@ -550,8 +550,13 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
         if (missing)
             output_.clear();
         CollectUntilQuiet();
-        if (CellAtEnd(output_)) {
-            // The loader left: an ERR, or a damaged count ended it.
+        std::string expectedRest;
+        for (std::size_t i = from; i < sent.size(); ++i)
+            expectedRest += static_cast<char>(expected(i));
+        // The loader left: an ERR, or a damaged count ended it. Its print
+        // ends with the prompt's cell display, or, changed on the way back,
+        // is at least many bytes more than echoes and noise could be.
+        if (CellAtEnd(output_) || output_.size() >= expectedRest.size() + CleanTailChars) {
             // Named where the difference lay in the record itself.
             trouble_ = from < sent.size() && sent[from].record == unanswered
                            ? Shown(expected(from)) + " came back as " + Shown(static_cast<std::uint8_t>(output_[0])) +
@@ -564,9 +569,6 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
             answer(RecordAnswer::Refused);
             return false;
         }
-        std::string expectedRest;
-        for (std::size_t i = from; i < sent.size(); ++i)
-            expectedRest += static_cast<char>(expected(i));
         if (!missing && output_.size() == expectedRest.size()) {
             // As many bytes as characters: noise changed some on the line.
             // A count, or a ';' that the board got, moves the end of the

@@ -242,6 +242,33 @@ TEST_P(RecoveryTest, NoiseInAMiddleRecordIsLoadedAgainFromThatRecord)
     EXPECT_EQ(board.FirstReadsAfterErrs(), "L");
 }
 
+TEST_P(RecoveryTest, AnErrWhosePromptIsChangedOnTheWayBackEndsTheLoadAllTheSame)
+{
+    const link::TapeImage tape = Prepare(72);
+    board.noise[CharacterOf(tape, 1, 20)] = 0x01;
+    request.verify = false;
+    ASSERT_EQ(Send(tape), Done);
+    // The cell displays as the host heard them: the wake's prompt, then
+    // the one after the ERR; its last blank is changed in the run again.
+    std::vector<std::size_t> cells;
+    for (std::size_t end = 1; end <= board.heard.size(); ++end) {
+        if (link::CellAtEnd(board.heard.substr(0, end)))
+            cells.push_back(end - 1);
+    }
+    ASSERT_GE(cells.size(), 2u);
+
+    board = SimulatedBoard(9600, GetParam().delay);
+    observer = RecordingObserver();
+    board.noise[CharacterOf(tape, 1, 20)] = 0x01;
+    board.returnNoise[static_cast<int>(cells[1])] = 0x01;
+    ASSERT_EQ(Send(tape), Done) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_EQ(board.errs, 1);
+    // The next L, not digits that would complete a record in a loader
+    // that has left.
+    EXPECT_EQ(board.FirstReadsAfterErrs(), "L");
+}
+
 TEST_P(RecoveryTest, ARecordRefusedThreeTimesEndsTheSend)
 {
     const link::TapeImage tape = Prepare(72);
