@@ -22,10 +22,12 @@ int ReportUsageError(const std::string& problem)
     return ExitUsage;
 }
 
-// Qt's own options (-platform NAME, -style NAME, ...) begin with a dash.
+// Qt's own options (-platform NAME, -style NAME, ...) begin with a dash;
+// "--" is zelto's alone, and Qt leaves it where it is.
 bool MayHoldQtOptions(const std::vector<std::string>& words)
 {
-    return std::any_of(words.begin(), words.end(), [](const std::string& word) { return word.size() > 1 && word[0] == '-'; });
+    return std::any_of(words.begin(), words.end(),
+                       [](const std::string& word) { return word.size() > 1 && word[0] == '-' && word != "--"; });
 }
 
 }  // namespace

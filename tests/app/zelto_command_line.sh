@@ -14,12 +14,15 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$zelto" --versi
     fail "zelto --version ended with status $?"
 [[ "$version" =~ ^ZELTO,\ V[0-9]+\.[0-9]+$ ]] || fail "zelto --version printed: $version"
 
-# Two files need no display to be refused; an unknown option waits for Qt
-# to take its own.
-status=0
-message=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$zelto" a.bin b.pap 2>&1 >/dev/null) || status=$?
-((status == 2)) || fail "zelto a.bin b.pap ended with status $status"
-[[ "$message" == *"zelto: expected one FILE"$'\n'"Usage: zelto"* ]] || fail "zelto a.bin b.pap said: $message"
+# Two files need no display to be refused, after "--" too; an unknown
+# option waits for Qt to take its own.
+for call in "a.bin b.pap" "-- a.bin b.pap"; do
+    status=0
+    # shellcheck disable=SC2086 # the call's words
+    message=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$zelto" $call 2>&1 >/dev/null) || status=$?
+    ((status == 2)) || fail "zelto $call ended with status $status"
+    [[ "$message" == *"zelto: expected one FILE"$'\n'"Usage: zelto"* ]] || fail "zelto $call said: $message"
+done
 status=0
 message=$(QT_QPA_PLATFORM=offscreen "$zelto" -style fusion --bogus 2>&1 >/dev/null) || status=$?
 ((status == 2)) || fail "zelto -style fusion --bogus ended with status $status"
