@@ -15,12 +15,12 @@ for program in "$@"; do
     # The usage is the first paragraph, without its "Usage:" and "or:".
     usage=$(printf '%s\n' "$help" | sed '/^$/q' | sed -E 's/^Usage: //; s/^ *or: //' | plain)
     # A form begins with the program's name.
-    forms=$(printf '%s\n' "$help" | sed '/^$/q' | grep -cE "^(Usage:)? *(or:)? *$name( |\$)")
+    forms=$(printf '%s\n' "$help" | sed '/^$/q' | { grep -cE "^(Usage:)? *(or:)? *$name( |\$)" || true; })
     following=$(printf '%s\n' "$help" | sed '1,/^$/d' | head -1 | plain)
     page=$(gzip -dc "$man_dir/$name.1.gz")
     synopsis=$(printf '%s\n' "$page" | sed -n '/^\.SH SYNOPSIS/,/^\.SH/p' | sed '1d;$d' | grep -v '^\.br$' \
         | sed 's/^\.B //' | plain)
-    entries=$(printf '%s\n' "$page" | sed -n '/^\.SH SYNOPSIS/,/^\.SH/p' | grep -c "^\.B $name\$")
+    entries=$(printf '%s\n' "$page" | sed -n '/^\.SH SYNOPSIS/,/^\.SH/p' | { grep -c "^\.B $name\$" || true; })
     description=$(printf '%s\n' "$page" | sed -n '/^\.SH DESCRIPTION/,$p' | sed -n 2p | plain)
     [[ "$synopsis" == "$usage" ]] || fail "$name: SYNOPSIS is \"$synopsis\", the usage \"$usage\""
     [[ "$entries" == "$forms" ]] || fail "$name: SYNOPSIS has $entries forms, the usage $forms"
