@@ -93,7 +93,7 @@ public:
             }
             if (refused)
                 continue;
-            if (session_.SendEndRecord(tape_.endRecord, static_cast<std::uint16_t>(tape_.records.size())) !=
+            if (session_.SendEndRecord(tape_.endRecord, static_cast<std::uint16_t>(tape_.records.size()), endTries_) !=
                 RecordAnswer::Taken) {
                 if (++endTries_ == Tries)
                     throw LinkFailure("the board refused the end record " + TriesWord() + " times: " +

@@ -215,9 +215,9 @@ MonitorSession::Echo MonitorSession::TypeChar(std::uint8_t c)
     return Echo::Wrong;
 }
 
-bool MonitorSession::TypeText(const std::string& text)
+bool MonitorSession::TypeText(const std::string& text, int attempt)
 {
-    if (!Scheduled()) {
+    if (!Scheduled() || attempt > 0) {
         for (const char c : text) {
             if (TypeChar(static_cast<std::uint8_t>(c)) != Echo::Good)
                 return false;
@@ -318,7 +318,7 @@ Cell MonitorSession::OpenCell(std::uint16_t address)
     const std::string command = Hex4Text(address) + " ";
     for (int attempt = 0; attempt < Tries; ++attempt) {
         output_.clear();
-        if (TypeText(command)) {
+        if (TypeText(command, attempt)) {
             const std::optional<Cell> cell = CollectUntilCell(PrintDeadline(CellDisplayChars));
             if (cell && cell->address == address)
                 return *cell;
@@ -376,7 +376,7 @@ void MonitorSession::StoreCells(std::uint16_t address, const std::vector<std::ui
         for (std::size_t i = 0; i < bytes.size() && typed; ++i) {
             output_.clear();
             const auto next = static_cast<std::uint16_t>(address + i + 1);
-            typed = TypeText(HexDigits(bytes[i]) + ".");
+            typed = TypeText(HexDigits(bytes[i]) + ".", attempt);
             const std::optional<Cell> cell = typed ? CollectUntilCell(PrintDeadline(CellDisplayChars)) : std::nullopt;
             typed = cell && cell->address == next;
         }
@@ -718,10 +718,10 @@ void MonitorSession::EndLoad()
         LeaveLoad();
 }
 
-RecordAnswer MonitorSession::SendEndRecord(const std::string& text, std::uint16_t recordCount)
+RecordAnswer MonitorSession::SendEndRecord(const std::string& text, std::uint16_t recordCount, int earlierTries)
 {
     output_.clear();
-    if (TypeText(text)) {
+    if (TypeText(text, earlierTries)) {
         const std::optional<Cell> cell =
             CollectUntilCell(PrintDeadline(PromptChars + static_cast<int>(text.size())) + EchoDelay());
         if (cell && cell->address == recordCount && output_.find("KIM") != std::string::npos &&

@@ -89,7 +89,9 @@ public:
     const std::string& Trouble() const { return trouble_; }
     // The end record; Taken only when the board printed KIM and opened the
     // record count, as a good end does.
-    RecordAnswer SendEndRecord(const std::string& text, std::uint16_t recordCount);
+    // After earlier tries it goes at the echo's pace, in case the schedule
+    // failed it.
+    RecordAnswer SendEndRecord(const std::string& text, std::uint16_t recordCount, int earlierTries = 0);
     // An end record with a wrong checksum: the loader leaves with ERR and
     // the board is back at its prompt.
     void LeaveLoad();
@@ -126,7 +128,9 @@ private:
                               bool& goingOn);
     // The most characters on the schedule without their echo.
     std::size_t StreamWindow() const;
-    bool TypeText(const std::string& text);
+    // On the schedule where the echo comes late, but for a try after the
+    // first, which goes at the echo's pace in case the schedule failed it.
+    bool TypeText(const std::string& text, int attempt = 0);
     std::optional<std::uint8_t> Receive(Micros deadline);
     std::optional<Cell> CollectUntilCell(Micros deadline);
     void CollectUntilQuiet();
