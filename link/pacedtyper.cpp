@@ -71,14 +71,18 @@ Micros PacedTyper::EchoDelay() const
     return std::max(Micros{0}, echoRoundTrip_.value_or(Micros{0}) - FrameBits * timing_.bit);
 }
 
-bool PacedTyper::AdapterHoldsOutput() const
+bool PacedTyper::SchedulePays() const
 {
-    return echoSamples_ >= ScheduleSamples && EchoDelay() > ScheduleBeyond;
+    // The schedule spends up to two frames a key beyond the board's need
+    // (its whole frames, and the one for the driver); waiting for the echo
+    // spends the echo's delay. So an adapter's 1 ms timer keeps the echo's
+    // pace, its default 16 ms takes the schedule.
+    return echoSamples_ >= ScheduleSamples && EchoDelay() > std::max(ScheduleBeyond, UsbFrame + WayOutJitter);
 }
 
 bool PacedTyper::OnSchedule() const
 {
-    if (queue_.empty() || !AnswerKnown(queue_.front().byte) || !AdapterHoldsOutput())
+    if (queue_.empty() || !AnswerKnown(queue_.front().byte) || !SchedulePays())
         return false;
     // Once on the schedule, each key's answer is known, and so is the
     // board's state after it; before, the board must wait at its cell.

@@ -28,12 +28,12 @@ struct TypedKey {
 // the board has finished. A line end waits to see whether the line's last
 // key is answered. In the monitor's command loop, whose cell display it
 // knows, the answer to a space, `.` or CR is sure to come and is waited
-// for however late it is. Where the echoes come late (a USB adapter that
-// holds the board's output), the keys whose answers the command loop
-// makes known (hex digits print nothing; space, `.` and CR print the next
-// cell) go on the host's clock instead (CharacterSchedule), and their
-// echoes and cell displays are checked as they come: a difference ends
-// the schedule. Plain state, driven by bytes and time: the caller writes
+// for however late it is. Where the echoes come late enough (a USB
+// adapter that holds the board's output for more than two of its frames),
+// the keys whose answers the command loop makes known (hex digits print
+// nothing; space, `.` and CR print the next cell) go on the host's clock
+// instead (CharacterSchedule), and their echoes and cell displays are
+// checked as they come: a difference ends the schedule. Plain state, driven by bytes and time: the caller writes
 // what Take gives, tells when it went, and tells what the board sent.
 class PacedTyper {
 public:
@@ -98,8 +98,8 @@ private:
         std::string answer;
     };
 
-    // Whether echoes come late enough for the schedule to pay.
-    bool AdapterHoldsOutput() const;
+    // Whether echoes come so late that the schedule is faster.
+    bool SchedulePays() const;
     // How the command loop takes key: its input buffer and open cell.
     void FollowMonitor(std::uint8_t key);
     Arrival ReceivedExpected(std::uint8_t byte, Micros at, TypedKey* key);

@@ -194,8 +194,9 @@ protected:
 };
 
 // With and without a USB adapter that holds the board's output: through
-// one, the monitor's commands go on the schedule, the rest at the echo's
-// pace.
+// one with its default 16 ms timer, the monitor's commands go on the
+// schedule, the rest at the echo's pace; with a 1 ms timer all of it goes
+// at the echo's pace, which is faster there.
 class TerminalTypingTest : public TerminalSessionTest, public ::testing::WithParamInterface<test::AdapterDelay> {
 protected:
     TerminalTypingTest() : TerminalSessionTest(GetParam()) {}
