@@ -226,9 +226,10 @@ void PrintTo(const LineCase& c, std::ostream* out)
 // Straight to the board, and through a USB adapter with its default 16 ms
 // latency timer, where the monitor's commands go on the schedule. A pty
 // hands a character over late now and then on a busy machine (its kernel
-// worker runs late), so that it meets the next one on the schedule; at
-// 2400 baud the monitor reads two characters back to back right, which a
-// real adapter's driver would not have merged.
+// worker runs late, by several milliseconds), which a real adapter's driver
+// does not: a late digit meets the next one, a late `.` prints its cell
+// into the next key's time. At 1200 baud the monitor reads two characters
+// back to back right, and the schedule's margin after a cell is 12 ms.
 class ZeltotermLineTest : public ZeltotermTest, public ::testing::WithParamInterface<LineCase> {
 protected:
     std::string Part() const { return Program.substr(0, GetParam().bytes); }
@@ -254,10 +255,14 @@ TEST_P(ZeltotermLineTest, APastedBurstLandsWhole)
     Kim1Board board({}, GetParam().adapter);
     PtyProgram term({"term", "--port", board.PortName(), "--baud", GetParam().baud, "--wake"});
     ASSERT_TRUE(term.WaitFor("KIM")) << term.shown;
-    // The whole paste at once, as a terminal program hands it over.
+    // The whole paste at once, as a terminal program hands it over. Its
+    // last line's CR opens the cell after the last stored one, and so does
+    // the CR after the next address that ends it: once that cell shows the
+    // second time, the last key has been read.
     term.Type(StoreCommands(0x0300, Part()));
-    ASSERT_TRUE(term.WaitFor(Hex4Text(static_cast<std::uint16_t>(0x0300 + Part().size())) + " 00 ", 30s))
-        << term.shown;
+    const std::string lastCell = Hex4Text(static_cast<std::uint16_t>(0x0300 + Part().size() + 1)) + " 00 ";
+    ASSERT_TRUE(term.WaitFor(lastCell, 30s)) << term.shown;
+    ASSERT_TRUE(term.WaitFor(lastCell, 30s)) << term.shown;
     term.Type("\x1dq");
     EXPECT_EQ(term.Wait(), 0) << term.shown;
     EXPECT_EQ(Bytes(board.Memory(0x0300, Part().size())), Part());
@@ -266,7 +271,7 @@ TEST_P(ZeltotermLineTest, APastedBurstLandsWhole)
 
 INSTANTIATE_TEST_SUITE_P(Zeltoterm, ZeltotermLineTest,
                          ::testing::Values(LineCase{"NoAdapter", {}, "9600", Program.size()},
-                                           LineCase{"Adapter16msAt2400", {16000, 0}, "2400", 32}),
+                                           LineCase{"Adapter16msAt1200", {16000, 0}, "1200", 16}),
                          [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ZeltotermTest, AFixedFastPaceLosesCharactersOnTheModel)
