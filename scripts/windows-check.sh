@@ -2,9 +2,9 @@
 # Builds the engine, zeltoconv, the board dialogue and their tests for
 # Windows with MinGW-w64, warnings as errors, and runs the tests under Wine:
 # the Windows branches of the file layer and of zeltoconv's arguments, and
-# the board dialogue in memory, run for real, and the way the window program
-# prints its help. Neither the window nor zeltolink is built (Debian has no
-# Qt for Windows).
+# the board dialogue in memory, run for real, the way the window program
+# prints its help, and the console modes of zeltolink's host terminal.
+# Neither the window nor zeltolink is built (Debian has no Qt for Windows).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" g++-mingw-w64-x86-64-posix wine64
