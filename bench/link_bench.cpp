@@ -57,6 +57,7 @@ bool Holds(const Kim1Board& board, const std::string& image)
 
 struct SendRun {
     double seconds;
+    bool done;              // exit 0
     bool loaded;            // exit 0, and the image in memory
     std::size_t misreads;   // characters the model misread (the link mends them), but for those lost in a print
 };
@@ -71,7 +72,8 @@ SendRun Zeltolink(const std::string& image, const std::string& file, const std::
     const Clock::time_point start = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = Seconds(Clock::now() - start);
-    return {seconds, status == 0 && HoldsImage(board, image), board.MisreadCount() - board.LostWhilePrintingCount()};
+    return {seconds, status == 0, status == 0 && HoldsImage(board, image),
+            board.MisreadCount() - board.LostWhilePrintingCount()};
 }
 
 // The runs of one send, each on a fresh board. Through an adapter the
@@ -100,21 +102,25 @@ SendRuns ZeltolinkRuns(const std::string& image, const std::string& file, const 
     return runs;
 }
 
-// "none, verified   best 8.75 s  1.00 x none   runs 8.75 8.81 s   misread 0 0   memory right 2 of 2"
+// "none, verified   best 8.75 s  1.00 x none   runs 8.75 8.81 s   misread 0 0   ended with success 2,
+// memory right 2 of 2"
 void PrintRuns(const std::string& name, const SendRuns& runs, double none)
 {
     std::string times;
     std::string misreads;
     std::size_t right = 0;
+    std::size_t done = 0;
     for (const SendRun& run : runs.runs) {
+        done += run.done ? 1 : 0;
         char time[16];
         std::snprintf(time, sizeof time, " %.2f", run.seconds);
         times += time;
         misreads += " " + std::to_string(run.misreads);
         right += run.loaded ? 1 : 0;
     }
-    std::printf("%-22s best %6.2f s %5.2f x none   runs%s s   misread%s   memory right %zu of %zu\n", name.c_str(),
-                runs.Best(), runs.Best() / none, times.c_str(), misreads.c_str(), right, runs.runs.size());
+    std::printf("%-22s best %6.2f s %5.2f x none   runs%s s   misread%s   ended with success %zu, memory right %zu of %zu\n",
+                name.c_str(), runs.Best(), runs.Best() / none, times.c_str(), misreads.c_str(), done, right,
+                runs.runs.size());
 }
 
 // A terminal's paste with its character and line delays, after waking the
@@ -292,7 +298,8 @@ int main(int argc, char** argv)
                         SimulatedCell(Simulated(file, true, latencyMs), simulatedVerified, ptyVerified).c_str(),
                         SimulatedCell(Simulated(file, false, latencyMs), simulatedUnverified, ptyUnverified).c_str());
         }
-        std::printf("\nmemory right: the send ended with success and the board held the image; NOT LOADED: it did\n"
+        std::printf("\nmemory right: the send ended with success and the board held the image (a record whose ';'\n"
+                    "the model misread is skipped without a word: only the read-back finds it); NOT LOADED: it did\n"
                     "not; misread: characters the model's CPU misread (the link mends them), not those lost whole\n"
                     "while the board printed; best: the shortest of the runs, against the best with none\n");
         return 0;
