@@ -28,6 +28,11 @@ constexpr std::size_t LongestRecordRest = DataRecordLength(255) - 3;
 // A record's tries on the schedule (the second with twice the spacing)
 // before it goes at the echo's pace.
 constexpr int ScheduledTries = 2;
+// A write reaches the adapter a little later at times (the host's driver,
+// its scheduler): two characters a whole number of frames apart by the
+// host's clock could then leave a frame closer, back to back. The schedule
+// keeps this much beyond the frames.
+constexpr Micros WayOutMargin{200};
 // What ends a load early: an ERR ("XOFF ERR XOFF KIM" and a cell display,
 // 26 characters), or an end record made of a damaged count ("XOFF KIM" and
 // a cell display, 21). The cell display at its end, CR LF, six NULs and
@@ -162,7 +167,7 @@ Micros MonitorSession::Quiet() const
 void MonitorSession::Put(std::uint8_t c)
 {
     line_.Write(c);
-    schedule_.Sent(line_.Now());
+    schedule_.Sent(line_.Now() + WayOutMargin);
 }
 
 void MonitorSession::Fail(const std::string& what) const
