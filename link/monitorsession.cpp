@@ -515,6 +515,18 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
     // A record's ERR would have come before the echo of a character that
     // went this long after its last one (a frame more for the way out).
     const Micros answeredAfter = timing_.errAfterEdge + UsbFrame;
+    // The window holds that many characters at the schedule's spacing; a
+    // record on a later try goes wider, so fewer of them fit in its time.
+    const auto spacingsOf = [&](std::size_t record) { return 1 + records[record].earlierTries; };
+    const auto widestInFlight = [&] {
+        int widest = spacingsOf(sending);
+        for (std::size_t i = echoed; i < sent.size(); ++i)
+            widest = std::max(widest, spacingsOf(sent[i].record));
+        return widest;
+    };
+    const auto windowAt = [&](int spacings) {
+        return std::max<std::size_t>(1, window / static_cast<std::size_t>(spacings));
+    };
     const auto textOf = [&](std::size_t record) -> const std::string& { return *records[record].text; };
     const auto expected = [&](std::size_t i) { return static_cast<std::uint8_t>(textOf(sent[i].record)[sent[i].at]); };
     const auto answer = [&](RecordAnswer result) {
@@ -639,10 +651,10 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
             return unanswered - first;
         // Within the window; a record's successor only after the echoes of
         // its count.
-        const bool mayWrite = more && sent.size() - echoed < window &&
+        const bool mayWrite = more && sent.size() - echoed < windowAt(widestInFlight()) &&
                               (at != 0 || sending == first || echoed >= firstChar[sending - 1] + RecordHeadChars);
         if (mayWrite) {
-            const int spacings = 1 + records[sending].earlierTries;
+            const int spacings = spacingsOf(sending);
             const Micros due = sent.empty() ? line_.Now() : schedule_.Next() + (spacings - 1) * schedule_.Spacing();
             if (line_.Now() < due) {
                 // Waited for without reading: a read's own wait could
