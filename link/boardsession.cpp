@@ -15,6 +15,7 @@
 #include <deque>
 #include <exception>
 #include <set>
+#include <vector>
 
 namespace zelto::link {
 
@@ -51,6 +52,8 @@ public:
         // whose echo differed counts when it goes again and is taken.
         const int total = static_cast<int>(queue.size());
         int done = 0;
+        // A record taken again, as a stray store may have changed it, counted already.
+        std::vector<bool> counted(tape_.records.size(), false);
         observer_.Progress(done, total);
         for (;;) {
             session_.StartLoad();
@@ -83,7 +86,8 @@ public:
                     if (answer == RecordAnswer::Suspect) {
                         observer_.Log("The echo of record " + Name(index) + " differed, it goes again");
                         AddOnce(suspects, index);
-                    } else {
+                    } else if (!counted[index]) {
+                        counted[index] = true;
                         observer_.Progress(++done, total);
                     }
                 });

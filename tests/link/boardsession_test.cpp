@@ -425,6 +425,19 @@ TEST_P(RecoveryTest, AStrayStoreOutsideTheLoadIsNamed)
     EXPECT_EQ(observer.log.back(), "Loaded $0200-$022F into the board; the board may have changed $02FF outside the load");
 }
 
+TEST_P(RecoveryTest, ARecordAStrayStoreMayHaveChangedCountsOnceInTheProgress)
+{
+    const link::TapeImage tape = Prepare(600);
+    // A data byte's second digit misread as a non-digit: the monitor stores
+    // the byte $FF further on, inside the load; the records there go again.
+    board.misreads[CharacterOf(tape, 0, 20)] = 0x01;
+    ASSERT_EQ(Send(tape), Done);
+    EXPECT_TRUE(BoardHolds(tape));
+    EXPECT_TRUE(observer.ProgressWithinTotal()) << ::testing::PrintToString(observer.progress);
+    EXPECT_NE(std::find(observer.progress.begin(), observer.progress.end(), std::make_pair(25, 25)),
+              observer.progress.end());
+}
+
 struct LostCase {
     const char* name;
     std::size_t record;
