@@ -96,7 +96,7 @@ std::optional<std::uint16_t> BoardDialog::ReadAddress(QLineEdit& field)
 {
     const std::optional<std::uint16_t> address = link::ParseBoardAddress(field.text().toStdString());
     if (!address) {
-        Refuse(field, QStringLiteral("Please type ") + QString::fromUtf8(link::BoardAddressForm));
+        Refuse(field, QString::fromStdString(link::BoardAddressRequest()));
         field.selectAll();
     }
     return address;

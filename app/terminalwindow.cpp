@@ -84,7 +84,7 @@ public:
                     Do(job, session, line);
                 session.RunUntil(line.Now() + WorkSlice);
                 if (session.TakeMissedEcho())
-                    Log("No echo from the board on " + port_ + ": is it on, and in TTY mode?");
+                    Log(link::MissedEchoNote(port_));
             }
         } catch (const link::LinkFailure& failure) {
             End(failure.what());
@@ -352,12 +352,12 @@ void TerminalWindow::AskSend()
         bool ok = false;
         const QString text = QInputDialog::getText(this, QStringLiteral("Send a program"),
                                                    QStringLiteral("Load the image at:"), QLineEdit::Normal,
-                                                   QStringLiteral("0200"), &ok);
+                                                   QString::fromStdString(Hex4Text(link::DefaultLoadAddr)), &ok);
         if (!ok)
             return;
         const std::optional<std::uint16_t> address = link::ParseBoardAddress(text.toStdString());
         if (!address) {
-            ShowMessageBox(this, QStringLiteral("Please type ") + QString::fromUtf8(link::BoardAddressForm));
+            ShowMessageBox(this, QString::fromStdString(link::BoardAddressRequest()));
             return;
         }
         request.startAddr = *address;

@@ -126,7 +126,7 @@ public:
             }
             session_.RunUntil(line_.Now() + KeySlice);
             if (session_.TakeMissedEcho())
-                screen_.Note("No echo from the board on " + options_.port + ": is it on, and in TTY mode?");
+                screen_.Note(link::MissedEchoNote(options_.port));
             if (const std::optional<std::string> failure = screen_.capture.Flush())
                 StopCapture(*failure);
             if (host_.Ended() && keptKeys_.empty() && session_.Settled())
@@ -223,7 +223,7 @@ private:
             if (!text->empty()) {
                 const std::optional<std::uint16_t> address = link::ParseBoardAddress(*text);
                 if (!address) {
-                    screen_.Note("Please type " + std::string(link::BoardAddressForm));
+                    screen_.Note(link::BoardAddressRequest());
                     return;
                 }
                 request.startAddr = *address;

@@ -6,6 +6,11 @@
 
 namespace zelto::link {
 
+std::string BoardAddressRequest()
+{
+    return std::string("Please type ") + BoardAddressForm;
+}
+
 std::optional<std::uint16_t> ParseBoardAddress(std::string_view text)
 {
     const std::size_t first = text.find_first_not_of(" \t");

@@ -147,15 +147,20 @@ Micros MonitorSession::EchoDelay() const
     return std::max(Micros{0}, EchoRoundTrip() - FrameBits * timing_.bit);
 }
 
+bool MonitorSession::EchoHeld() const
+{
+    return EchoDelay() > ScheduleBeyond;
+}
+
 bool MonitorSession::Scheduled() const
 {
-    return echoSamples_ >= EchoSamplesAtWake && EchoDelay() > ScheduleBeyond;
+    return echoSamples_ >= EchoSamplesAtWake && EchoHeld();
 }
 
 Micros MonitorSession::AnswerWindow() const
 {
     // An answer is held as long as an echo, with a frame to spare.
-    return timing_.errWindow + (EchoDelay() > ScheduleBeyond ? EchoDelay() + UsbFrame : Micros{0});
+    return timing_.errWindow + (EchoHeld() ? EchoDelay() + UsbFrame : Micros{0});
 }
 
 Micros MonitorSession::Quiet() const

@@ -116,6 +116,8 @@ private:
     void Put(std::uint8_t c);
     // Whether the echo comes so late that records go on the schedule.
     bool Scheduled() const;
+    // The echo comes late: an adapter holds the board's output.
+    bool EchoHeld() const;
     // From the echo of a record's last digit until its ERR would have come.
     Micros AnswerWindow() const;
     // Silence after which the board has stopped printing.

@@ -218,9 +218,7 @@ PacedTyper::Arrival PacedTyper::ReceivedExpected(std::uint8_t byte, Micros at, T
     if (key)
         *key = expected.key;
     const bool echo = !expected.echoed;
-    expected_.clear();
-    openCell_.reset();
-    inputDigits_ = 0;
+    LeaveSchedule();
     Output(byte, at);
     inMonitor_ = false;
     return echo ? Arrival::WrongEcho : Arrival::WrongAnswer;
@@ -293,6 +291,13 @@ void PacedTyper::Written(Micros at)
     schedule_.Sent(at + WayOutJitter, expected_.back().answered ? CellDisplayChars : 0);
 }
 
+void PacedTyper::LeaveSchedule()
+{
+    expected_.clear();
+    openCell_.reset();
+    inputDigits_ = 0;
+}
+
 std::optional<TypedKey> PacedTyper::EchoMissed(Micros now)
 {
     std::optional<TypedKey> missed;
@@ -305,9 +310,7 @@ std::optional<TypedKey> PacedTyper::EchoMissed(Micros now)
         if (now < ExpectedBy())
             return std::nullopt;
         missed = expected_.front().key;
-        expected_.clear();
-        openCell_.reset();
-        inputDigits_ = 0;
+        LeaveSchedule();
         inMonitor_ = false;
     } else {
         return std::nullopt;

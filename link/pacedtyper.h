@@ -102,6 +102,8 @@ private:
     bool SchedulePays() const;
     // How the command loop takes key: its input buffer and open cell.
     void FollowMonitor(std::uint8_t key);
+    // The board is not where the schedule has it: the schedule's state goes.
+    void LeaveSchedule();
     Arrival ReceivedExpected(std::uint8_t byte, Micros at, TypedKey* key);
     // When the oldest key on the schedule must have been heard of.
     Micros ExpectedBy() const;

@@ -164,6 +164,11 @@ void TerminalSession::Wake()
     MonitorSession(shown, timing_, portName_).Wake();
 }
 
+std::string MissedEchoNote(const std::string& portName)
+{
+    return "No echo from the board on " + portName + ": is it on, and in TTY mode?";
+}
+
 std::optional<TypedKey> TerminalSession::TakeMissedEcho()
 {
     std::optional<TypedKey> missed = missedEcho_;

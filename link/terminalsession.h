@@ -74,4 +74,7 @@ private:
     bool typingWhole_ = false;
 };
 
+// What the terminal tells the user when a key's echo did not come.
+std::string MissedEchoNote(const std::string& portName);
+
 }  // namespace zelto::link
