@@ -124,8 +124,15 @@ LineFraming Kim1Board::PortFraming() const
     case CS7: framing.dataBits = 7; break;
     default: framing.dataBits = 8; break;
     }
+    const bool odd = settings.c_cflag & PARODD;
     if (settings.c_cflag & PARENB)
-        framing.parity = (settings.c_cflag & PARODD) ? Parity::Odd : Parity::Even;
+        framing.parity = odd ? Parity::Odd : Parity::Even;
+#ifdef CMSPAR
+    // Stick parity, PARODD a bit that is always 1. A pty drops PARENB (and
+    // the character size) from what the host sets, but keeps these.
+    if ((settings.c_cflag & CMSPAR) && (odd || (settings.c_cflag & PARENB)))
+        framing.parity = odd ? Parity::Mark : Parity::Space;
+#endif
     framing.stopBits = (settings.c_cflag & CSTOPB) ? 2 : 1;
     return framing;
 }

@@ -29,11 +29,11 @@ const std::string Prompt = NewLine + "KIM" + NewLine + "0000 00 ";
 // serial port.
 class HostPort {
 public:
-    explicit HostPort(const std::string& name, speed_t speed = B9600, bool twoStopBits = true)
+    explicit HostPort(const std::string& name, speed_t speed = B9600, bool twoStopBits = true, bool markParity = false)
     {
         fd_ = open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (fd_ >= 0)
-            SetFraming(speed, twoStopBits);
+            SetFraming(speed, twoStopBits, markParity);
     }
     HostPort(const HostPort&) = delete;
     HostPort& operator=(const HostPort&) = delete;
@@ -45,7 +45,7 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
 
-    void SetFraming(speed_t speed, bool twoStopBits)
+    void SetFraming(speed_t speed, bool twoStopBits, bool markParity = false)
     {
         termios settings{};
         tcgetattr(fd_, &settings);
@@ -57,6 +57,8 @@ public:
             settings.c_cflag |= CSTOPB;
         else
             settings.c_cflag &= ~CSTOPB;
+        if (markParity)
+            settings.c_cflag |= PARENB | PARODD | CMSPAR;
         tcsetattr(fd_, TCSANOW, &settings);
     }
 
@@ -166,6 +168,7 @@ struct BackToBackCase {
     bool twoStopBits;
     bool loads;
     AdapterDelay adapter;
+    bool markParity = false;
 };
 
 class Kim1BoardFraming : public testing::TestWithParam<BackToBackCase> {};
@@ -174,7 +177,7 @@ TEST_P(Kim1BoardFraming, TheLineRunsAtThePortsFraming)
 {
     // Written at once, the tape goes back to back at the port's framing.
     Kim1Board board({}, GetParam().adapter);
-    HostPort port(board.PortName(), GetParam().speed, GetParam().twoStopBits);
+    HostPort port(board.PortName(), GetParam().speed, GetParam().twoStopBits, GetParam().markParity);
     port.Write("\x7f");
     port.Read(1 + Prompt.size());
     port.Write("L");
@@ -196,6 +199,10 @@ TEST_P(Kim1BoardFraming, TheLineRunsAtThePortsFraming)
 INSTANTIATE_TEST_SUITE_P(Framings, Kim1BoardFraming,
                          testing::Values(BackToBackCase{B2400, true, true, {}}, BackToBackCase{B2400, false, false, {}},
                                          BackToBackCase{B9600, true, false, {}},
+                                         // A mark parity bit more: time enough at 4800, not at 9600.
+                                         BackToBackCase{B4800, true, false, {}},
+                                         BackToBackCase{B4800, true, true, {}, true},
+                                         BackToBackCase{B9600, true, false, {}, true},
                                          // What the host writes at once leaves the adapter back to back.
                                          BackToBackCase{B2400, true, true, {1000, 0}},
                                          BackToBackCase{B9600, true, false, {16000, 0}}));

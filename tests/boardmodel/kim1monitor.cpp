@@ -87,6 +87,8 @@ double Kim1Monitor::Receive(double startUs, std::uint8_t byte)
         parityBit = oddOnes;
     else if (framing_.parity == Parity::Odd)
         parityBit = !oddOnes;
+    else if (framing_.parity != Parity::None)
+        parityBit = framing_.parity == Parity::Mark;
     LineFrame frame = MakeFrame(startUs, framing_.BitUs(), byte, framing_.dataBits, parityBit, framing_.stopBits);
     const std::size_t index = received_.size();
     // Noise may hit the data and parity bits, after the start bit.

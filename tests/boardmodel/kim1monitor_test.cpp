@@ -289,6 +289,52 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{300, 2, 0, true}, PacingCase{1200, 2, 0, true}, PacingCase{2400, 2, 0, true},
         PacingCase{4800, 2, 0, false}, PacingCase{9600, 2, 0, false}));
 
+struct StickParityCase {
+    Parity parity;
+    // Idle after each second digit but a checksum's, whose work is short.
+    double pauseUs;
+    bool loads;
+};
+
+void PrintTo(const StickParityCase& c, std::ostream* out)
+{
+    *out << (c.parity == Parity::Mark ? "mark" : "space") << " +" << c.pauseUs << " us";
+}
+
+class Kim1StickParity : public testing::TestWithParam<StickParityCase> {};
+
+// 8 data bits, a parity bit that is always the same and 2 stop bits: 12 bits
+// a character, which the board takes as 8N3 (it samples 8 bits and polls
+// again only after the frame). At 9600 that is time enough for its work
+// after anything but a second digit, and after those of the checksum.
+TEST_P(Kim1StickParity, TwelveBitFramesLoadBackToBackButAfterSecondDigits)
+{
+    const StickParityCase& c = GetParam();
+    LineFraming framing = Framing(9600, 2);
+    framing.parity = c.parity;
+    Host host(framing);
+    host.Send("\x7f");
+    host.Run();
+    EXPECT_EQ(host.received, "\x7f" + Prompt());
+    host.Type("L");
+    const std::vector<std::uint8_t> program = Program(96);
+    const std::string tape = Tape(0x0200, program);
+    for (std::size_t mark = 0; mark < tape.size();) {
+        const std::size_t next = std::min(tape.find(';', mark + 1), tape.size());
+        const std::size_t checksum = next - mark - 4;
+        for (std::size_t at = 0; mark + at < next; ++at)
+            host.Send(tape.substr(mark + at, 1), at > 0 && at % 2 == 0 && at < checksum ? c.pauseUs : 0);
+        mark = next;
+    }
+    host.Run();
+    EXPECT_EQ(host.Memory(0x0200, program.size()) == program && host.Saw(MonitorEvent::Kind::LoadEnd), c.loads);
+    EXPECT_EQ(host.board.MisreadCount() == 0, c.loads) << host.board.MisreadCount();
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, Kim1StickParity,
+                         testing::Values(StickParityCase{Parity::Mark, 50, true}, StickParityCase{Parity::Space, 50, true},
+                                         StickParityCase{Parity::Mark, 0, false}));
+
 // Loads at a pace the board keeps up with.
 void Load(Host& host, const std::string& tape)
 {

@@ -3,7 +3,8 @@
 // How the host's port frames a character on an asynchronous serial line.
 namespace zelto::test {
 
-enum class Parity { None, Even, Odd };
+// Mark and space: a parity bit that is always 1 or always 0.
+enum class Parity { None, Even, Odd, Mark, Space };
 
 struct LineFraming {
     double baud = 9600;
