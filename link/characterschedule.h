@@ -23,25 +23,53 @@ inline constexpr Micros UsbFrame{1000};
 // may leave back to back, and two written a whole number of frames apart
 // leave at least that far apart: with such a way out every spacing is
 // rounded up to whole frames.
+//
+// Back to back is what the UART does best: a character written while the
+// ones before it are still on the line follows them exactly. Where the
+// board is ready for the next start edge within a character's frame, the
+// next character goes at once, and the run of characters that leave back
+// to back is timed from the frame its first one left in.
 class CharacterSchedule {
 public:
     // outFrame: the way out's frame, or zero for a port that sends at once.
-    CharacterSchedule(const LinkTiming& timing, Micros outFrame);
+    // margin: how much later than the one before a write may reach the way
+    // out, counted from the line's clock after each write.
+    CharacterSchedule(const LinkTiming& timing, Micros outFrame, Micros margin);
 
-    // A character went out at that moment (read from the line's clock after
-    // the write, so that a late write only adds margin). printed: how many
-    // characters the board prints in answer (a cell display after a SPACE,
-    // say) before it reads again.
-    void Sent(Micros at, int printed = 0);
+    // The port sends long frames (LongFrameBits) from now on.
+    void UseLongFrames();
+    // A character was written at that moment (read from the line's clock
+    // after the write, so that a late write only adds margin). printed: how
+    // many characters the board prints in answer (a cell display after a
+    // SPACE, say) before it reads again. backToBack: the board is ready for
+    // the next start edge within this character's frame.
+    void Sent(Micros at, int printed = 0, bool backToBack = false);
     // The earliest moment for the next character.
-    Micros Next() const { return next_; }
+    Micros Next() const;
     // The spacing after a character the board answers with printed characters.
     Micros Spacing(int printed = 0) const;
 
 private:
+    // From a start edge to the next, as the board needs it.
+    Micros Need(int printed) const;
+    Micros FramesUp(Micros span) const;
+    Micros FramesDown(Micros span) const;
+    // The last moment a write still reaches the way out while the run is on
+    // the line, so that it follows the run back to back.
+    Micros JoinBy() const;
+
     LinkTiming timing_;
     Micros outFrame_;
-    Micros next_{0};
+    Micros margin_;
+    Micros frame_;
+    // The run: its first character left in the first frame after runStart_
+    // (by the line's clock, on a line that was idle), and those after it
+    // back to back.
+    Micros runStart_{0};
+    int runChars_ = 0;
+    Micros lastSent_{0};
+    int printed_ = 0;
+    bool backToBack_ = false;
 };
 
 }  // namespace zelto::link

@@ -14,6 +14,9 @@ constexpr double GetchBits = 10.4;
 constexpr double MonitorWorkUs = 210.0;
 // Margin beyond the measured figures, for a slow clone or a late poll.
 constexpr double MarginUs = 100.0;
+// The monitor's work after a ';' (40 cycles) or a byte's first digit
+// (126-129).
+constexpr double LightWorkUs = 130.0;
 // A UART hands a character over once it has sampled the middle of its stop
 // bit, 9.5 bits after the start edge; never sooner.
 constexpr double EarliestEchoBits = 9.5;
@@ -47,7 +50,17 @@ LinkTiming TimingFor(int baud, Micros extraGap)
     // holds back (a USB adapter's latency timer, 16 ms by default).
     timing.echoTimeout = Us(2 * FrameBits * bit + 100000.0);
     timing.quiet = Us(30 * bit + 30000.0);
+    // At 9600 GETCH and that work take 1.21 ms of a long frame's 1.25, and a
+    // start edge caught up to 30 us late is still read right. A character
+    // delay asks for more time than the board's own figures.
+    timing.lightWorkFitsLongFrame = extraGap == Micros{0} && GetchBits * bit + LightWorkUs <= LongFrameBits * bit;
     return timing;
+}
+
+bool LightWorkAfter(std::size_t at)
+{
+    // ';' at 0, then two digits a byte: a first digit at each odd place.
+    return at == 0 || at % 2 == 1;
 }
 
 }  // namespace zelto::link

@@ -2,6 +2,8 @@
 
 #include "serialline.h"
 
+#include <cstddef>
+
 namespace zelto::link {
 
 // The highest rate at which the KIM-1 monitor's TTY line works.
@@ -9,6 +11,9 @@ inline constexpr int MonitorTopBaud = 9600;
 
 // The frame the port is set to: 8 data bits, no parity, 2 stop bits.
 inline constexpr int FrameBits = 11;
+// The frame of a port that adds a mark parity bit, which the board takes
+// for a third stop bit: a 12th bit of time for its work.
+inline constexpr int LongFrameBits = 12;
 
 // When the host may put the next character on the line, derived from the
 // KIM-1 monitor's own timing at the given baud rate. All the gaps count
@@ -32,7 +37,18 @@ struct LinkTiming {
     Micros echoTimeout{};
     // Silence after which the board has stopped printing.
     Micros quiet{};
+    // Whether in long frames the monitor polls again before the next start
+    // edge, back to back, after the characters of a tape whose work is light
+    // (LightWorkAfter).
+    bool lightWorkFitsLongFrame = false;
 };
+
+// Whether the monitor's work after the character at of a record (from its
+// ';') is light: a ';' or a byte's first digit. After a second digit it
+// stores the byte, sums it or tests the checksum; and where a misread count
+// moved the record's end, a digit the link takes for the checksum's is a
+// data digit to the loader. Both count second digits at the same places.
+bool LightWorkAfter(std::size_t at);
 
 // extraGap is --char-delay: added to every gap, for unusual clones.
 LinkTiming TimingFor(int baud, Micros extraGap = Micros{0});

@@ -138,7 +138,7 @@ std::string SpeedMismatchMessage(const std::string& portName, int baud)
 }
 
 MonitorSession::MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName)
-    : line_(line), timing_(timing), portName_(portName), schedule_(timing, UsbFrame)
+    : line_(line), timing_(timing), portName_(portName), schedule_(timing, UsbFrame, WayOutMargin)
 {
 }
 
@@ -169,10 +169,10 @@ Micros MonitorSession::Quiet() const
     return timing_.quiet + EchoDelay();
 }
 
-void MonitorSession::Put(std::uint8_t c)
+void MonitorSession::Put(std::uint8_t c, bool backToBack)
 {
     line_.Write(c);
-    schedule_.Sent(line_.Now() + WayOutMargin);
+    schedule_.Sent(line_.Now(), 0, backToBack);
 }
 
 void MonitorSession::Fail(const std::string& what) const
@@ -320,6 +320,14 @@ void MonitorSession::LearnEchoDelay()
     for (int typed = 0; echoSamples_ < EchoSamplesAtWake && typed < 2 * EchoSamplesAtWake; ++typed) {
         if (TypeChar('0') != Echo::Good)
             CollectUntilQuiet();
+    }
+    // On the schedule a long frame lets most of a tape's characters follow
+    // each other back to back, where the adapter's frames would otherwise
+    // space them two frames apart. The board reads the parity bit as a stop
+    // bit, and its own output has a stop bit where the host looks for it.
+    if (Scheduled() && timing_.lightWorkFitsLongFrame && line_.UseLongFrames()) {
+        longFrames_ = true;
+        schedule_.UseLongFrames();
     }
 }
 
@@ -563,7 +571,12 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
         }
         return true;
     };
-    const auto named = [&](std::size_t i) { return " (character " + std::to_string(sent[i].at + 1) + " of the record)"; };
+    // The first record not answered takes the blame; a character in flight
+    // is at most one record further on.
+    const auto named = [&](std::size_t i) {
+        return " (character " + std::to_string(sent[i].at + 1) +
+               (sent[i].record == unanswered ? " of the record)" : " of the next record)");
+    };
     // The board stopped answering as a load does: listen until it is quiet
     // and find out what happened. Returns whether the stream may go on; if
     // not, the first record not answered is answered.
@@ -617,11 +630,11 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
                    expectedRest.compare(1, std::string::npos, output_) == 0) {
             // One echo missing, the rest right: the records before its own
             // are answered by the echoes after it.
-            trouble_ = "the echo of " + Shown(expected(from)) + " was lost" + named(from);
             const std::size_t lostIn = sent[from].record;
             echoed = sent.size();
             while (unanswered < lostIn && sent.back().written >= sent[lastChar[unanswered]].written + answeredAfter)
                 answer(differed[unanswered] ? RecordAnswer::Suspect : RecordAnswer::Taken);
+            trouble_ = "the echo of " + Shown(expected(from)) + " was lost" + named(from);
         } else if (from < sent.size()) {
             trouble_ = (missing ? "the echo of " + Shown(expected(from)) + " was lost"
                                 : Shown(expected(from)) + " came back as " +
@@ -660,7 +673,11 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
                               (at != 0 || sending == first || echoed >= firstChar[sending - 1] + RecordHeadChars);
         if (mayWrite) {
             const int spacings = spacingsOf(sending);
-            const Micros due = sent.empty() ? line_.Now() : schedule_.Next() + (spacings - 1) * schedule_.Spacing();
+            // A ';' the board misreads makes the loader skip its record
+            // without a word: it keeps a frame more than the rest.
+            const Micros due = sent.empty() ? line_.Now()
+                                            : schedule_.Next() + (spacings - 1) * schedule_.Spacing() +
+                                                  (at == 0 ? UsbFrame : Micros{0});
             if (line_.Now() < due) {
                 // Waited for without reading: a read's own wait could
                 // overshoot it. What came meanwhile is taken next.
@@ -669,7 +686,8 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
             }
             if (at == 0)
                 firstChar[sending] = sent.size();
-            Put(static_cast<std::uint8_t>(textOf(sending)[at]));
+            Put(static_cast<std::uint8_t>(textOf(sending)[at]),
+                longFrames_ && spacings == 1 && LightWorkAfter(at));
             sent.push_back({sending, at, line_.Now()});
             if (++at == textOf(sending).size()) {
                 lastChar[sending] = sent.size() - 1;

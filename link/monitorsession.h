@@ -113,7 +113,9 @@ private:
     enum class Echo { Good, Wrong, Interrupted, Missing };
 
     Echo TypeChar(std::uint8_t c);
-    void Put(std::uint8_t c);
+    // backToBack: the board is ready for the next character within this
+    // one's frame.
+    void Put(std::uint8_t c, bool backToBack = false);
     // Whether the echo comes so late that records go on the schedule.
     bool Scheduled() const;
     // The echo comes late: an adapter holds the board's output.
@@ -161,6 +163,8 @@ private:
     Micros nextWrite_{0};
     std::optional<Micros> echoRoundTrip_;
     int echoSamples_ = 0;
+    // The port adds a mark parity bit (LongFrameBits).
+    bool longFrames_ = false;
     CharacterSchedule schedule_;
 };
 

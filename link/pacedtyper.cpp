@@ -62,7 +62,7 @@ std::uint16_t DigitValue(std::uint8_t key)
 }  // namespace
 
 PacedTyper::PacedTyper(const LinkTiming& timing)
-    : timing_(timing), lineAnswerWait_(timing.errWindow), schedule_(timing, UsbFrame)
+    : timing_(timing), lineAnswerWait_(timing.errWindow), schedule_(timing, UsbFrame, WayOutJitter)
 {
 }
 
@@ -271,7 +271,7 @@ std::optional<TypedKey> PacedTyper::Take(Micros now)
         expected.answered = PrintsCell(key.byte);
         expected.cell = openCell_;
         expected_.push_back(expected);
-        schedule_.Sent(now + WayOutJitter, expected.answered ? CellDisplayChars : 0);
+        schedule_.Sent(now, expected.answered ? CellDisplayChars : 0);
         return key;
     }
     awaited_ = key;
@@ -288,7 +288,7 @@ void PacedTyper::Written(Micros at)
     if (!tookScheduled_ || expected_.empty())
         return;
     expected_.back().sentAt = at;
-    schedule_.Sent(at + WayOutJitter, expected_.back().answered ? CellDisplayChars : 0);
+    schedule_.Sent(at, expected_.back().answered ? CellDisplayChars : 0);
 }
 
 void PacedTyper::LeaveSchedule()

@@ -26,6 +26,9 @@ public:
     // Holds the line low for a while, as a terminal's break key does; false
     // when this line cannot.
     virtual bool SendBreak() { return false; }
+    // Adds a mark parity bit to each character from now on (LongFrameBits);
+    // false when this line cannot.
+    virtual bool UseLongFrames() { return false; }
     // Whether the line itself has failed, so that nothing more can go
     // down it.
     virtual bool Gone() const { return false; }

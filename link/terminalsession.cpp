@@ -51,6 +51,7 @@ public:
         return byte;
     }
     void WaitUntil(Micros time) override { session_.line_.WaitUntil(time); }
+    bool UseLongFrames() override { return session_.line_.UseLongFrames(); }
     bool Gone() const override { return session_.line_.Gone(); }
 
 private:

@@ -126,6 +126,15 @@ void SerialPortLine::WaitUntil(Micros time)
     }
 }
 
+bool SerialPortLine::UseLongFrames()
+{
+    // Not every system and driver has mark parity (macOS has none).
+    if (port_.setParity(QSerialPort::MarkParity))
+        return true;
+    port_.clearError();
+    return false;
+}
+
 bool SerialPortLine::SendBreak()
 {
     if (!port_.setBreakEnabled(true))

@@ -39,6 +39,7 @@ public:
     std::optional<std::uint8_t> Read(Micros deadline) override;
     void WaitUntil(Micros time) override;
     bool SendBreak() override;
+    bool UseLongFrames() override;
     bool Gone() const override { return gone_; }
     // Whether the driver's low-latency flag is on for the transfer.
     bool LowLatency() const { return lowLatency_ && lowLatency_->On(); }

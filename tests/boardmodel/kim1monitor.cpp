@@ -174,6 +174,7 @@ bool Kim1Monitor::StepCpu(double knownUs)
         value = static_cast<std::uint8_t>(value ^ received_[index].misread);
     RecordRead(*edgeUs, value, false);
     const double returnUs = *edgeUs + 10 * bitUs_ + kim1::GetchTailUs;
+    returnedUs_ = returnUs;
     if (mode_ == Mode::Command)
         Command(value, returnUs);
     else if (mode_ == Mode::LineProgram)
@@ -218,6 +219,7 @@ void Kim1Monitor::Measure(double edgeUs)
     // The first character only sets the bit time; the rest of it passes.
     mode_ = Mode::Command;
     const double returnUs = edgeUs + 10 * bitUs_ + kim1::GetchTailUs;
+    returnedUs_ = returnUs;
     Event(MonitorEvent::Kind::Prompt, returnUs, openCell_);
     Print(NewLine + "KIM" + CellDisplay(), returnUs + kim1::CommandUs);
 }
@@ -449,7 +451,9 @@ void Kim1Monitor::Print(const std::string& text, double busyUntilUs)
         printed_.push_back({startUs, byte});
         us = startUs + 10 * bitUs_;
     }
-    prints_.emplace_back(busyUntilUs, us);
+    // The CPU has not polled since its last read: a character that came
+    // meanwhile is lost as much as one that came while it printed.
+    prints_.emplace_back(std::min(returnedUs_, busyUntilUs), us);
     readyUs_ = us + kim1::PrintReturnUs;
 }
 

@@ -147,7 +147,8 @@ private:
     std::vector<Received> received_;
     std::vector<CpuRead> reads_;
     std::vector<LineByte> printed_;
-    // From the start of each text printed to the end of its last frame.
+    // From the CPU's last read before each text printed (it polls again
+    // only once the text is out) to the end of the text's last frame.
     std::vector<std::pair<double, double>> prints_;
     std::vector<MonitorEvent> events_;
     std::vector<LineByte> lineOutput_;
@@ -156,6 +157,7 @@ private:
     Mode mode_ = Mode::AwaitingFirst;
     double bitUs_ = 0;
     double readyUs_ = 0;
+    double returnedUs_ = 0;            // when GETCH last returned
     std::optional<double> wakeUs_;
     double nowUs_ = 0;
     double cpuSeenUs_ = 0;             // the CPU is done with the line before this

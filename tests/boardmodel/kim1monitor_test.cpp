@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StickParityCase {
     Parity parity;
-    // Idle after each second digit but a checksum's, whose work is short.
+    // Idle after each second digit.
     double pauseUs;
     bool loads;
 };
@@ -306,7 +306,7 @@ class Kim1StickParity : public testing::TestWithParam<StickParityCase> {};
 // 8 data bits, a parity bit that is always the same and 2 stop bits: 12 bits
 // a character, which the board takes as 8N3 (it samples 8 bits and polls
 // again only after the frame). At 9600 that is time enough for its work
-// after anything but a second digit, and after those of the checksum.
+// after a ';' or a first digit, not after a second digit.
 TEST_P(Kim1StickParity, TwelveBitFramesLoadBackToBackButAfterSecondDigits)
 {
     const StickParityCase& c = GetParam();
@@ -319,12 +319,11 @@ TEST_P(Kim1StickParity, TwelveBitFramesLoadBackToBackButAfterSecondDigits)
     host.Type("L");
     const std::vector<std::uint8_t> program = Program(96);
     const std::string tape = Tape(0x0200, program);
-    for (std::size_t mark = 0; mark < tape.size();) {
-        const std::size_t next = std::min(tape.find(';', mark + 1), tape.size());
-        const std::size_t checksum = next - mark - 4;
-        for (std::size_t at = 0; mark + at < next; ++at)
-            host.Send(tape.substr(mark + at, 1), at > 0 && at % 2 == 0 && at < checksum ? c.pauseUs : 0);
-        mark = next;
+    std::size_t mark = 0;
+    for (std::size_t i = 0; i < tape.size(); ++i) {
+        if (tape[i] == ';')
+            mark = i;
+        host.Send(tape.substr(i, 1), i > mark && (i - mark) % 2 == 0 ? c.pauseUs : 0);
     }
     host.Run();
     EXPECT_EQ(host.Memory(0x0200, program.size()) == program && host.Saw(MonitorEvent::Kind::LoadEnd), c.loads);

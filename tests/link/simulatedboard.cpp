@@ -133,6 +133,16 @@ void SimulatedBoard::WakeAt(int baud)
     monitor_->SetFraming(port);
 }
 
+bool SimulatedBoard::UseLongFrames()
+{
+    if (noMarkParity)
+        return false;
+    LineFraming framing = monitor_->Framing();
+    framing.parity = Parity::Mark;
+    monitor_->SetFraming(framing);
+    return true;
+}
+
 std::string SimulatedBoard::FirstReadsAfterErrs() const
 {
     std::string first;

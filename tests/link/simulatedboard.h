@@ -56,6 +56,8 @@ public:
     void Write(std::uint8_t byte) override;
     std::optional<std::uint8_t> Read(link::Micros deadline) override;
     void WaitUntil(link::Micros time) override;
+    bool UseLongFrames() override;
+    bool SendsLongFrames() const { return monitor_->Framing().parity == Parity::Mark; }
     bool Gone() const override { return gone; }
 
     // An earlier session woke the board at baud: its monitor measured its
@@ -100,6 +102,8 @@ public:
     std::optional<std::uint16_t> lineProgram;
     // The port fails at this character; from then on it is gone.
     std::optional<int> lostAt;
+    // The port has no mark parity, as on macOS.
+    bool noMarkParity = false;
 
     // The characters the board's CPU misread or missed, but for those that
     // came whole while it printed: those are lost, nothing of them read.
