@@ -45,9 +45,9 @@ struct LinkTiming {
 
 // Whether the monitor's work after the character at of a record (from its
 // ';') is light: a ';' or a byte's first digit. After a second digit it
-// stores the byte, sums it or tests the checksum; and where a misread count
-// moved the record's end, a digit the link takes for the checksum's is a
-// data digit to the loader. Both count second digits at the same places.
+// stores the byte, sums it or tests the checksum, which takes longer; a
+// checksum's second digit counts as one, since a count the board misread
+// would make it a data digit to the loader.
 bool LightWorkAfter(std::size_t at);
 
 // extraGap is --char-delay: added to every gap, for unusual clones.
