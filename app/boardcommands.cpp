@@ -5,10 +5,12 @@
 #include "dialogs.h"
 #include "linkrequest.h"
 #include "selectioncommands.h"
+#include "terminalwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <initializer_list>
 #include <type_traits>
 
 namespace zelto {
@@ -73,6 +75,16 @@ void BoardCommands::ReceiveFromBoard(const SelectionState& selection)
     Run(request, QStringLiteral("Receive from board"));
 }
 
+void BoardCommands::OpenTerminal()
+{
+    TerminalLineDialog& dialog = Built(terminal_);
+    if (!dialog.Ask())
+        return;
+    UseLine(dialog.Port(), dialog.Speed());
+    auto* terminal = new TerminalWindow(dialog.Port(), dialog.Speed(), &window_);
+    terminal->show();
+}
+
 template <typename Dialog>
 Dialog& BoardCommands::Built(std::unique_ptr<Dialog>& dialog)
 {
@@ -87,10 +99,10 @@ Dialog& BoardCommands::Built(std::unique_ptr<Dialog>& dialog)
 void BoardCommands::UseLine(const QString& port, std::int32_t speed)
 {
     line_ = Line{port, speed};
-    if (send_)
-        send_->SetLine(port, speed);
-    if (receive_)
-        receive_->SetLine(port, speed);
+    for (BoardDialog* dialog : std::initializer_list<BoardDialog*>{send_.get(), receive_.get(), terminal_.get()}) {
+        if (dialog)
+            dialog->SetLine(port, speed);
+    }
 }
 
 template <typename Request>

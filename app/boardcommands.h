@@ -18,9 +18,10 @@ class BoardLink;
 struct LinkOutcome;
 }
 class BoardProgressDialog;
+class TerminalLineDialog;
 
-// The Board menu's two commands. Each asks for the line in its dialog,
-// then runs the transfer while the window's event loop goes on, shows its
+// The Board menu's commands. Each asks for the line in its dialog; a
+// transfer then runs while the window's event loop goes on, shows its
 // progress with Cancel, logs its steps and shows its failure.
 class BoardCommands : public QObject {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     void SendToBoard(const SelectionState& selection);
     // The output proposed is a new file beside the selection's output file.
     void ReceiveFromBoard(const SelectionState& selection);
+    // Opens a terminal window on the line chosen.
+    void OpenTerminal();
 
 private:
     template <typename Request>
@@ -42,7 +45,7 @@ private:
     void Cancel();
     void Finish(const link::LinkOutcome& outcome);
     // Each dialog is built when first asked for, starting from the line
-    // that the other one last used.
+    // that any of them last used.
     template <typename Dialog>
     Dialog& Built(std::unique_ptr<Dialog>& dialog);
     void UseLine(const QString& port, std::int32_t speed);
@@ -51,6 +54,7 @@ private:
     Reporter& reporter_;
     std::unique_ptr<SendToBoardDialog> send_;
     std::unique_ptr<ReceiveFromBoardDialog> receive_;
+    std::unique_ptr<TerminalLineDialog> terminal_;
     struct Line {
         QString port;
         std::int32_t speed = 0;

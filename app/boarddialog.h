@@ -22,7 +22,7 @@ class BoardDialog : public QDialog {
 public:
     QString Port() const;
     std::int32_t Speed() const;
-    // The line chosen in the other dialog, for this one to start from.
+    // The line chosen in another dialog, for this one to start from.
     void SetLine(const QString& port, std::int32_t speed);
 
 protected:

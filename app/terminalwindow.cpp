@@ -406,15 +406,4 @@ void TerminalWindow::AskSave()
         ShowMessageBox(this, QString::fromStdString(WriteFailure(path.toStdString())));
 }
 
-void OpenBoardTerminal(QWidget& window)
-{
-    auto* dialog = window.findChild<TerminalLineDialog*>();
-    if (!dialog)
-        dialog = new TerminalLineDialog(&window);
-    if (!dialog->Ask())
-        return;
-    auto* terminal = new TerminalWindow(dialog->Port(), dialog->Speed(), &window);
-    terminal->show();
-}
-
 }  // namespace zelto

@@ -79,8 +79,4 @@ private:
     QThread* thread_ = nullptr;
 };
 
-// Board > Terminal...: asks for the line (starting from the one last
-// chosen), then opens a terminal window on it.
-void OpenBoardTerminal(QWidget& window);
-
 }  // namespace zelto

@@ -9,7 +9,6 @@
 #include "savelog.h"
 #include "selectioncommands.h"
 #include "startaddress.h"
-#include "terminalwindow.h"
 #include "version.h"
 #include "windowplacement.h"
 
@@ -278,7 +277,7 @@ void Tfzelto::ReceiveFromBoard1Click()
 
 void Tfzelto::Terminal1Click()
 {
-    OpenBoardTerminal(*this);
+    board_->OpenTerminal();
 }
 
 void Tfzelto::Savelog1Click()

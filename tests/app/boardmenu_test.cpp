@@ -1,8 +1,8 @@
 // The Board menu driven as a user would, against the board model on a
 // pseudo-terminal: send an image and a tape, receive to both kinds of file,
 // an output that cannot be created, cancel, a silent board, a damaged tape,
-// a board that goes away, and the window's event loop going on while a
-// send runs.
+// a board that goes away, the window's event loop going on while a send
+// runs, and the line chosen once for Send, Receive and the terminal.
 
 #include "boardsteps.h"
 #include "kim1board.h"
@@ -10,6 +10,7 @@
 #include "monitorsession.h"
 #include "reporter.h"
 #include "selectioncommands.h"
+#include "terminalwindow.h"
 #include "windowdriver.h"
 #include "zeltotestmain.h"
 
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace zelto;
@@ -31,6 +33,7 @@ namespace {
 
 const QString Send = QStringLiteral("SendToBoard");
 const QString Receive = QStringLiteral("ReceiveFromBoard");
+const QString Terminal = QStringLiteral("TerminalLineDialog");
 // A transfer ends in seconds on the model; a silent board takes a few.
 constexpr int TransferTimeoutMs = 60000;
 
@@ -94,6 +97,7 @@ private slots:
     void boardThatGoesAwayEndsTheSend();
     void windowDestroyedMidSendLeavesTheBoardAtItsPrompt();
     void sendWithoutAnInputAsksForOne();
+    void theLineLastUsedIsProposedByEveryBoardDialog();
 
 private:
     QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
@@ -410,6 +414,43 @@ void BoardMenuTest::sendWithoutAnInputAsksForOne()
     QVERIFY(RunCommand(*window_, "SendToBoard1", script));
     QCOMPARE(seen.text, QStringLiteral("Please select an input file"));
     QCOMPARE(board_->ReceivedCount(), std::size_t{0});
+}
+
+void BoardMenuTest::theLineLastUsedIsProposedByEveryBoardDialog()
+{
+    WriteBytes(Path("prog.bin"), Image(10, 9));
+    OpenInput(Path("prog.bin"));
+    ProgressSeen progress;
+    ModalScript send({AnswerBoardDialog(Send, {{"cport", Port()}, {"cspeed", "2400"}}), WatchProgress(&progress)});
+    QVERIFY(RunTransfer("SendToBoard1", send));
+    QVERIFY2(Log().contains(QStringLiteral("Loaded $0200-$0209 into the board")), qPrintable(Log().join('\n')));
+
+    // The terminal proposes the line that Send used.
+    BoardDialogSeen terminalAsked;
+    ModalScript terminal({CancelBoardDialog(Terminal, &terminalAsked)});
+    QVERIFY(RunCommand(*window_, "Terminal1", terminal));
+    QCOMPARE(terminalAsked.fields["cport"], Port());
+    QCOMPARE(terminalAsked.fields["cspeed"], QStringLiteral("2400"));
+
+    // A line chosen for the terminal, another board's, is proposed by Send
+    // and Receive in turn.
+    const Kim1Board other;
+    const QString otherPort = QString::fromStdString(other.PortName());
+    ModalScript open({AnswerBoardDialog(Terminal, {{"cport", otherPort}, {"cspeed", "1200"}})});
+    QVERIFY(RunCommand(*window_, "Terminal1", open));
+    auto* opened = window_->findChild<TerminalWindow*>();
+    QVERIFY(opened);
+    QCOMPARE(opened->windowTitle(), QStringLiteral("Terminal on %1 at 1200 baud").arg(otherPort));
+    const std::pair<const char*, QString> dialogs[] = {{"SendToBoard1", Send}, {"ReceiveFromBoard1", Receive}};
+    for (const auto& [command, dialog] : dialogs) {
+        BoardDialogSeen asked;
+        ModalScript script({CancelBoardDialog(dialog, &asked)});
+        QVERIFY(RunCommand(*window_, command, script));
+        QCOMPARE(asked.fields["cport"], otherPort);
+        QCOMPARE(asked.fields["cspeed"], QStringLiteral("1200"));
+    }
+    // Closed while its board is still there.
+    delete opened;
 }
 
 ZELTO_TEST_MAIN(BoardMenuTest)
