@@ -459,8 +459,8 @@ RecordAnswer MonitorSession::SendRecord(const std::string& text)
     return echoDiffered ? RecordAnswer::Suspect : RecordAnswer::Taken;
 }
 
-std::size_t MonitorSession::SendRecords(const std::vector<RecordToSend>& records, const std::function<bool()>& goOn,
-                                        const std::function<void(RecordAnswer)>& answered)
+void MonitorSession::SendRecords(const std::vector<RecordToSend>& records, const std::function<bool()>& goOn,
+                                 const std::function<void(RecordAnswer)>& answered)
 {
     std::size_t done = 0;
     while (done < records.size()) {
@@ -482,7 +482,6 @@ std::size_t MonitorSession::SendRecords(const std::vector<RecordToSend>& records
         if (answer == RecordAnswer::Refused || answer == RecordAnswer::Lost)
             break;
     }
-    return done;
 }
 
 std::size_t MonitorSession::StreamWindow() const

@@ -65,10 +65,6 @@ public:
     // Starts the loader: L, then a CR that the loader skips in silence but
     // the command loop would answer with a cell.
     void StartLoad();
-    // One record's text from its ';' to its last checksum digit, at the
-    // echo's pace. A lost echo, or the board printing in the middle, brings
-    // the board back to its prompt (Lost).
-    RecordAnswer SendRecord(const std::string& text);
     // Records in turn, the loader started: each answer is told to answered,
     // in order, as soon as it is known. Where the echo comes late (an
     // adapter that holds the board's output), they go on the schedule
@@ -76,9 +72,9 @@ public:
     // but for a record that failed twice on it. Returns after a Refused or
     // Lost answer (the board back at its prompt), after the last record, or
     // when goOn, asked before each record, says no (the records sent
-    // answered first). How many records were answered.
-    std::size_t SendRecords(const std::vector<RecordToSend>& records, const std::function<bool()>& goOn,
-                            const std::function<void(RecordAnswer)>& answered);
+    // answered first).
+    void SendRecords(const std::vector<RecordToSend>& records, const std::function<bool()>& goOn,
+                     const std::function<void(RecordAnswer)>& answered);
     // Where the last record sent may have made the loader store a byte
     // outside the record: a second data digit that the board took for no
     // digit stores its byte at the byte's address + $FF. Exact when the echo
@@ -113,6 +109,10 @@ private:
     enum class Echo { Good, Wrong, Interrupted, Missing };
 
     Echo TypeChar(std::uint8_t c);
+    // One record's text from its ';' to its last checksum digit, at the
+    // echo's pace. A lost echo, or the board printing in the middle, brings
+    // the board back to its prompt (Lost).
+    RecordAnswer SendRecord(const std::string& text);
     // backToBack: the board is ready for the next character within this
     // one's frame.
     void Put(std::uint8_t c, bool backToBack = false);
