@@ -32,12 +32,14 @@ inline constexpr Micros UsbFrame{1000};
 class CharacterSchedule {
 public:
     // outFrame: the way out's frame, or zero for a port that sends at once.
-    // margin: how much later than the one before a write may reach the way
-    // out, counted from the line's clock after each write.
+    // margin: how much later a write may reach the way out than the one
+    // before it did, each counted from the line's clock read after its
+    // write.
     CharacterSchedule(const LinkTiming& timing, Micros outFrame, Micros margin);
 
     // The port sends long frames (LongFrameBits) from now on.
     void UseLongFrames();
+    bool LongFrames() const { return frame_ == LongFrameBits * timing_.bit; }
     // A character was written at that moment (read from the line's clock
     // after the write, so that a late write only adds margin). printed: how
     // many characters the board prints in answer (a cell display after a

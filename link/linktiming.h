@@ -44,10 +44,8 @@ struct LinkTiming {
 };
 
 // Whether the monitor's work after the character at of a record (from its
-// ';') is light: a ';' or a byte's first digit. After a second digit it
-// stores the byte, sums it or tests the checksum, which takes longer; a
-// checksum's second digit counts as one, since a count the board misread
-// would make it a data digit to the loader.
+// ';') is light: a ';' or a byte's first digit. After any second digit it
+// stores the byte, sums it or tests the checksum, which takes longer.
 bool LightWorkAfter(std::size_t at);
 
 // extraGap is --char-delay: added to every gap, for unusual clones.

@@ -325,10 +325,8 @@ void MonitorSession::LearnEchoDelay()
     // each other back to back, where the adapter's frames would otherwise
     // space them two frames apart. The board reads the parity bit as a stop
     // bit, and its own output has a stop bit where the host looks for it.
-    if (Scheduled() && timing_.lightWorkFitsLongFrame && line_.UseLongFrames()) {
-        longFrames_ = true;
+    if (Scheduled() && timing_.lightWorkFitsLongFrame && line_.UseLongFrames())
         schedule_.UseLongFrames();
-    }
 }
 
 Cell MonitorSession::OpenCell(std::uint16_t address)
@@ -672,11 +670,7 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
                               (at != 0 || sending == first || echoed >= firstChar[sending - 1] + RecordHeadChars);
         if (mayWrite) {
             const int spacings = spacingsOf(sending);
-            // A ';' the board misreads makes the loader skip its record
-            // without a word: it keeps a frame more than the rest.
-            const Micros due = sent.empty() ? line_.Now()
-                                            : schedule_.Next() + (spacings - 1) * schedule_.Spacing() +
-                                                  (at == 0 ? UsbFrame : Micros{0});
+            const Micros due = sent.empty() ? line_.Now() : schedule_.Next() + (spacings - 1) * schedule_.Spacing();
             if (line_.Now() < due) {
                 // Waited for without reading: a read's own wait could
                 // overshoot it. What came meanwhile is taken next.
@@ -686,7 +680,7 @@ std::size_t MonitorSession::StreamRecords(const std::vector<RecordToSend>& recor
             if (at == 0)
                 firstChar[sending] = sent.size();
             Put(static_cast<std::uint8_t>(textOf(sending)[at]),
-                longFrames_ && spacings == 1 && LightWorkAfter(at));
+                schedule_.LongFrames() && spacings == 1 && LightWorkAfter(at));
             sent.push_back({sending, at, line_.Now()});
             if (++at == textOf(sending).size()) {
                 lastChar[sending] = sent.size() - 1;

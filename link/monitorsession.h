@@ -163,8 +163,6 @@ private:
     Micros nextWrite_{0};
     std::optional<Micros> echoRoundTrip_;
     int echoSamples_ = 0;
-    // The port adds a mark parity bit (LongFrameBits).
-    bool longFrames_ = false;
     CharacterSchedule schedule_;
 };
 

@@ -288,6 +288,8 @@ void PacedTyper::Written(Micros at)
     if (!tookScheduled_ || expected_.empty())
         return;
     expected_.back().sentAt = at;
+    // The key again, with its write's own time: a key is never followed
+    // back to back, so this only moves its run to the later moment.
     schedule_.Sent(at, expected_.back().answered ? CellDisplayChars : 0);
 }
 

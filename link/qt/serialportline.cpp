@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
 namespace zelto::link {
 
 namespace {
@@ -128,11 +132,16 @@ void SerialPortLine::WaitUntil(Micros time)
 
 bool SerialPortLine::UseLongFrames()
 {
-    // Not every system and driver has mark parity (macOS has none).
+#if defined(Q_OS_UNIX) && !defined(CMSPAR)
+    // No stick parity here (macOS): Qt would set even or odd parity and
+    // check what comes in against it.
+    return false;
+#else
     if (port_.setParity(QSerialPort::MarkParity))
         return true;
     port_.clearError();
     return false;
+#endif
 }
 
 bool SerialPortLine::SendBreak()

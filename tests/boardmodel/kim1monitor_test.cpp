@@ -381,6 +381,26 @@ TEST(Kim1Load, ABadChecksumPrintsErrAfterStoringTheRecord)
     EXPECT_EQ(host.board.OpenCell(), 0x0200);
 }
 
+// Between its last read and the end of the ERR it then prints the CPU does
+// not poll: a character that came meanwhile is lost whole, not misread.
+TEST(Kim1Load, ACharacterRightAfterABadChecksumIsLostInTheErr)
+{
+    Host host(Framing(9600, 2));
+    host.Wake();
+    std::string bad = Record(0x0300, {0x11, 0x22, 0x33});
+    bad.resize(bad.size() - 2);  // no line end
+    bad.back() = bad.back() == '0' ? '1' : '0';
+    host.Type("L");
+    // Paced as the board needs, but the ';' right behind the last digit.
+    host.Send(bad.substr(0, bad.size() - 1), 300);
+    host.Send(bad.substr(bad.size() - 1) + ";", 0);
+    host.Run();
+    ASSERT_EQ(host.board.ErrCount(), 1u);
+    const std::size_t after = host.board.ReceivedCount() - 1;
+    EXPECT_EQ(host.board.MisreadCharacters(), std::vector<std::size_t>{after});
+    EXPECT_TRUE(host.board.LostWhilePrinting(after));
+}
+
 TEST(Kim1Load, TheEndRecordsChecksumIsCheckedAndItsCountIsNot)
 {
     Host host;

@@ -178,6 +178,12 @@ TEST_P(LongFrameTest, TheParityBitGoesOnlyWhereTheScheduleUsesIt)
     EXPECT_TRUE(BoardHolds(tape));
     EXPECT_EQ(board.violations, std::vector<std::string>{});
     EXPECT_EQ(board.SendsLongFrames(), c.longFrames);
+    // A 100-byte load has 100 first digits, each followed back to back.
+    if (c.longFrames) {
+        EXPECT_GE(board.backToBack, 100);
+    } else {
+        EXPECT_EQ(board.backToBack, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -494,6 +500,9 @@ struct LostCase {
     std::size_t record;
     std::size_t offset;  // of the character lost
     const char* told;
+    // Through a 1 ms adapter in long frames, where the record before is not
+    // yet answered when the loss shows: it takes the blame.
+    const char* toldAhead = nullptr;
 };
 
 class LostTest : public BoardSessionTest, public ::testing::WithParamInterface<std::tuple<LostCase, AdapterCase>> {
@@ -509,13 +518,15 @@ TEST_P(LostTest, ALostCharacterIsRecoveredFromAsFromAnErr)
     board.lost = {lost};
     ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
-    EXPECT_TRUE(observer.Logged(c.told)) << ::testing::PrintToString(observer.log);
-    if (!std::get<1>(GetParam()).delay.Active()) {
+    const bool ahead = c.toldAhead && std::string(std::get<1>(GetParam()).name) == "Adapter1ms";
+    EXPECT_TRUE(observer.Logged(ahead ? c.toldAhead : c.told)) << ::testing::PrintToString(observer.log);
+    if (!board.SendsLongFrames()) {
         EXPECT_EQ(board.violations, std::vector<std::string>{});
     }
-    // Through an adapter the characters after it went back to back where
-    // the link's places in the record allow, which are one off from the
-    // loader's: it may misread them, in the record it then fails.
+    // In long frames the characters after it went back to back where the
+    // link's places in the record allow, which are one off from the
+    // loader's: it may misread them, in the record it then fails. (The
+    // model counts the characters that reached it: the lost one is not.)
     const int recordLength = static_cast<int>(tape.records[c.record].text.size());
     for (const std::string& violation : board.violations) {
         const int character = std::stoi(violation.substr(violation.find(' ') + 1));
@@ -537,9 +548,10 @@ const auto AdapterCases = ::testing::Values(AdapterCase{"NoAdapter", {}}, Adapte
 INSTANTIATE_TEST_SUITE_P(
     Dialogue, LostTest,
     ::testing::Combine(::testing::Values(LostCase{"RecordMark", 1, 0,
-                               // Through a 1 ms adapter the record before it is not yet
-                               // answered, and takes the blame.
-                               "did not get through (the echo of ';' was lost (character 1 of the "},
+                               "Record 2 of 3 at $0218 did not get through (the echo of ';' was lost (character 1 of "
+                               "the record)), loading again from it",
+                               "Record 1 of 3 at $0200 did not get through (the echo of ';' was lost (character 1 of "
+                               "the next record)), loading again from it"},
                       LostCase{"Count", 1, 2,
                                "Record 2 of 3 at $0218 did not get through (the echo of '8' was lost (character 3 of "
                                "the record)), loading again from it"},

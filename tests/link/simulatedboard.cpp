@@ -114,7 +114,10 @@ void SimulatedBoard::Write(std::uint8_t byte)
     sent_ += static_cast<char>(byte);
     // Set now, so that a test may change them between two sends.
     monitor_->SetOptions(Options());
-    monitor_->Receive(adapter_.ToLineUs(UsOf(now_)), byte);
+    const double reachUs = adapter_.ToLineUs(UsOf(now_));
+    if (reachUs < lineEndUs_)
+        ++backToBack;
+    lineEndUs_ = monitor_->Receive(reachUs, byte);
     Advance(UsOf(now_));
 }
 

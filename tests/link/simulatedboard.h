@@ -116,6 +116,9 @@ public:
     std::optional<std::uint16_t> startedAt;
     int loadsStarted = 0;
     int errs = 0;
+    // Characters that reached the line while the one before was still on
+    // it, and followed it back to back.
+    int backToBack = 0;
 
 private:
     Kim1BoardOptions Options() const;
@@ -131,6 +134,7 @@ private:
     std::deque<LineByte> toHost_;
     int arrived_ = 0;
     int written_ = 0;
+    double lineEndUs_ = 0;
     std::size_t readsSeen_ = 0;
     std::size_t misreadsSeen_ = 0;
     int marksHeard_ = 0;
