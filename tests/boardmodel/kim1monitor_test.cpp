@@ -253,11 +253,18 @@ struct PacingCase {
     int stopBits;
     double gapUs;
     bool loads;
+    // A parity bit that is always 1 or 0 makes 12 bits a character with 2
+    // stop bits, which the board takes as 8N3.
+    Parity parity = Parity::None;
+    // The gap only after a byte's second digit, none after a ';' or a first.
+    bool gapAfterSecondDigitsOnly = false;
 };
 
 void PrintTo(const PacingCase& pacing, std::ostream* out)
 {
-    *out << pacing.baud << " 8N" << pacing.stopBits << " +" << pacing.gapUs << " us";
+    const char* parity = pacing.parity == Parity::Mark ? "M" : pacing.parity == Parity::Space ? "S" : "N";
+    *out << pacing.baud << " 8" << parity << pacing.stopBits << " +" << pacing.gapUs << " us"
+         << (pacing.gapAfterSecondDigitsOnly ? " after second digits" : "");
 }
 
 class Kim1LoadPacing : public testing::TestWithParam<PacingCase> {};
@@ -265,11 +272,24 @@ class Kim1LoadPacing : public testing::TestWithParam<PacingCase> {};
 TEST_P(Kim1LoadPacing, TheLoaderKeepsUpOnlyWithEnoughTimeBetweenStartBits)
 {
     const PacingCase& pacing = GetParam();
-    Host host(Framing(pacing.baud, pacing.stopBits));
-    host.Wake();
+    LineFraming framing = Framing(pacing.baud, pacing.stopBits);
+    framing.parity = pacing.parity;
+    Host host(framing);
+    host.Send("\x7f");
+    host.Run();
+    // The host's UART reads the board's output in each of these framings.
+    EXPECT_EQ(host.received, "\x7f" + Prompt());
+    host.received.clear();
     host.Type("L");
     const std::vector<std::uint8_t> program = Program(96);
-    host.Send(Tape(0x0200, program), pacing.gapUs);
+    const std::string tape = Tape(0x0200, program);
+    std::size_t mark = 0;
+    for (std::size_t i = 0; i < tape.size(); ++i) {
+        if (tape[i] == ';')
+            mark = i;
+        const bool secondDigit = i > mark && (i - mark) % 2 == 0;
+        host.Send(tape.substr(i, 1), !pacing.gapAfterSecondDigitsOnly || secondDigit ? pacing.gapUs : 0);
+    }
     host.Run();
     const bool loaded = host.Memory(0x0200, program.size()) == program && host.Saw(MonitorEvent::Kind::LoadEnd) &&
                         host.board.ErrCount() == 0;
@@ -287,52 +307,11 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{300, 1, 0, false}, PacingCase{1200, 1, 0, false}, PacingCase{2400, 1, 0, false},
         PacingCase{4800, 1, 0, false}, PacingCase{9600, 1, 0, false}, PacingCase{110, 2, 0, true},
         PacingCase{300, 2, 0, true}, PacingCase{1200, 2, 0, true}, PacingCase{2400, 2, 0, true},
-        PacingCase{4800, 2, 0, false}, PacingCase{9600, 2, 0, false}));
-
-struct StickParityCase {
-    Parity parity;
-    // Idle after each second digit.
-    double pauseUs;
-    bool loads;
-};
-
-void PrintTo(const StickParityCase& c, std::ostream* out)
-{
-    *out << (c.parity == Parity::Mark ? "mark" : "space") << " +" << c.pauseUs << " us";
-}
-
-class Kim1StickParity : public testing::TestWithParam<StickParityCase> {};
-
-// 8 data bits, a parity bit that is always the same and 2 stop bits: 12 bits
-// a character, which the board takes as 8N3 (it samples 8 bits and polls
-// again only after the frame). At 9600 that is time enough for its work
-// after a ';' or a first digit, not after a second digit.
-TEST_P(Kim1StickParity, TwelveBitFramesLoadBackToBackButAfterSecondDigits)
-{
-    const StickParityCase& c = GetParam();
-    LineFraming framing = Framing(9600, 2);
-    framing.parity = c.parity;
-    Host host(framing);
-    host.Send("\x7f");
-    host.Run();
-    EXPECT_EQ(host.received, "\x7f" + Prompt());
-    host.Type("L");
-    const std::vector<std::uint8_t> program = Program(96);
-    const std::string tape = Tape(0x0200, program);
-    std::size_t mark = 0;
-    for (std::size_t i = 0; i < tape.size(); ++i) {
-        if (tape[i] == ';')
-            mark = i;
-        host.Send(tape.substr(i, 1), i > mark && (i - mark) % 2 == 0 ? c.pauseUs : 0);
-    }
-    host.Run();
-    EXPECT_EQ(host.Memory(0x0200, program.size()) == program && host.Saw(MonitorEvent::Kind::LoadEnd), c.loads);
-    EXPECT_EQ(host.board.MisreadCount() == 0, c.loads) << host.board.MisreadCount();
-}
-
-INSTANTIATE_TEST_SUITE_P(Frames, Kim1StickParity,
-                         testing::Values(StickParityCase{Parity::Mark, 50, true}, StickParityCase{Parity::Space, 50, true},
-                                         StickParityCase{Parity::Mark, 0, false}));
+        PacingCase{4800, 2, 0, false}, PacingCase{9600, 2, 0, false},
+        // 12 bits: at 9600 time enough for the monitor's work after a ';' or
+        // a first digit, not after a second digit.
+        PacingCase{9600, 2, 50, true, Parity::Mark, true}, PacingCase{9600, 2, 50, true, Parity::Space, true},
+        PacingCase{9600, 2, 0, false, Parity::Mark}));
 
 // Loads at a pace the board keeps up with.
 void Load(Host& host, const std::string& tape)
