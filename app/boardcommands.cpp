@@ -2,9 +2,9 @@
 
 #include "boardlink.h"
 #include "boardprogressdialog.h"
+#include "convert/selectioncommands.h"
 #include "dialogs.h"
 #include "linkrequest.h"
-#include "selectioncommands.h"
 #include "terminalwindow.h"
 
 #include <QDir>

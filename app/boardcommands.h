@@ -1,8 +1,8 @@
 #pragma once
 
+#include "convert/reporter.h"
+#include "convert/selectionstate.h"
 #include "receivefromboarddialog.h"
-#include "reporter.h"
-#include "selectionstate.h"
 #include "sendtoboarddialog.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "sendtoboarddialog.h"
 
-#include "papertapeformat.h"
+#include "formats/papertape/papertapeformat.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -3,13 +3,13 @@
 #include "ui_uzelto.h"
 
 #include "boardcommands.h"
+#include "convert/selectioncommands.h"
+#include "convert/startaddress.h"
+#include "convert/version.h"
 #include "dialogs.h"
 #include "helptopics.h"
 #include "logtimestamp.h"
 #include "savelog.h"
-#include "selectioncommands.h"
-#include "startaddress.h"
-#include "version.h"
 #include "windowplacement.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "cassetterecorddialog.h"
+#include "convert/reporter.h"
+#include "convert/selectionstate.h"
 #include "filechooser.h"
-#include "reporter.h"
-#include "selectionstate.h"
 #include "windowartwork.h"
 
 #include <QMainWindow>

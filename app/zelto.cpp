@@ -1,10 +1,10 @@
 // zelto: the window that converts KIM-1 binary images to paper tape and back.
 
 #include "commandlinewords.h"
+#include "convert/version.h"
+#include "files/standardstreams.h"
 #include "programtext.h"
-#include "standardstreams.h"
 #include "uzelto.h"
-#include "version.h"
 #include "windowarguments.h"
 #include "zeltoapplication.h"
 

@@ -4,8 +4,8 @@
 // board's own speed and at twice and three times it, handed on in the
 // writer's chunks: nothing holds more than a chunk of it.
 
-#include "cassettereader.h"
-#include "cassettewriter.h"
+#include "formats/cassette/cassettereader.h"
+#include "formats/cassette/cassettewriter.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,8 +4,8 @@
 // replaced file (ext4 writes the new one out at once) does not hide the
 // converter.
 
-#include "converttobinary.h"
-#include "converttopapertape.h"
+#include "formats/papertape/converttobinary.h"
+#include "formats/papertape/converttopapertape.h"
 #include "testfiles.h"
 
 #include <benchmark/benchmark.h>

@@ -14,10 +14,10 @@
 // would cost a round trip.
 // Usage: zeltoterm_bench [RUNS]   (default 1)
 
+#include "formats/papertape/papertapeformat.h"
 #include "kim1board.h"
 #include "linktiming.h"
 #include "monitorsession.h"
-#include "papertapeformat.h"
 #include "serialportline.h"
 #include "simulatedboard.h"
 #include "terminalsession.h"

@@ -1,6 +1,6 @@
 #include "decimaladdressnote.h"
 
-#include "papertapeformat.h"
+#include "formats/papertape/papertapeformat.h"
 
 #include <algorithm>
 

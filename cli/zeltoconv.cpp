@@ -2,14 +2,14 @@
 // as File > Open and File > Save would, optionally enters a start address,
 // and converts, printing the log lines that the window would show.
 
-#include "cassetteconversion.h"
 #include "commandlinewords.h"
 #include "consolereporter.h"
+#include "convert/cassetteconversion.h"
+#include "convert/selectioncommands.h"
+#include "convert/startaddress.h"
+#include "convert/version.h"
 #include "decimaladdressnote.h"
-#include "startaddress.h"
-#include "selectioncommands.h"
-#include "standardstreams.h"
-#include "version.h"
+#include "files/standardstreams.h"
 
 #include <exception>
 #include <iostream>

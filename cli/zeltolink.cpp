@@ -1,19 +1,19 @@
 // zeltolink: sends a program to a KIM-1 over its serial line and reads its
 // memory back, printing the log lines that the window's Board menu shows.
 
+#include "boardaddress.h"
 #include "boardsession.h"
 #include "commandlinewords.h"
-#include "progressbar.h"
-#include "boardaddress.h"
-#include "papertapeformat.h"
-#include "selectioncommands.h"
+#include "convert/selectioncommands.h"
+#include "convert/version.h"
+#include "files/standardstreams.h"
+#include "formats/papertape/papertapeformat.h"
 #include "lowlatency.h"
-#include "serialports.h"
-#include "standardstreams.h"
 #include "porttransfer.h"
+#include "progressbar.h"
+#include "serialports.h"
 #include "stopsignals.h"
 #include "terminalcommands.h"
-#include "version.h"
 
 #include <QCoreApplication>
 

@@ -2,7 +2,7 @@
 // accepted text gives a value from 0 to the limit, and the same value once
 // its leading blanks and tabs are removed.
 
-#include "converttexttoint.h"
+#include "convert/converttexttoint.h"
 #include "recordingreporter.h"
 
 #include <algorithm>

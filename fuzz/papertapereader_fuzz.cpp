@@ -5,8 +5,8 @@
 // again: the writer, started at the address the reader reported, gives a
 // tape that reads back to the same bytes, and whose records are the tape.
 
-#include "converttobinary.h"
-#include "converttopapertape.h"
+#include "formats/papertape/converttobinary.h"
+#include "formats/papertape/converttopapertape.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "boardaddress.h"
 
-#include "papertapeformat.h"
+#include "formats/papertape/papertapeformat.h"
 
 #include <cctype>
 

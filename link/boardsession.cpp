@@ -1,7 +1,7 @@
 #include "boardsession.h"
 
-#include "imagefiles.h"
-#include "papertapeformat.h"
+#include "convert/imagefiles.h"
+#include "formats/papertape/papertapeformat.h"
 #include "linktiming.h"
 #include "lowlatency.h"
 #include "memoryreader.h"

@@ -1,8 +1,8 @@
 #include "capturefile.h"
 
-#include "bufferedfile.h"
-#include "filemessages.h"
-#include "nativefile.h"
+#include "files/bufferedfile.h"
+#include "files/filemessages.h"
+#include "files/nativefile.h"
 
 #include <stdexcept>
 

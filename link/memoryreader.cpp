@@ -1,6 +1,6 @@
 #include "memoryreader.h"
 
-#include "papertapeformat.h"
+#include "formats/papertape/papertapeformat.h"
 #include "retries.h"
 #include "tapeimage.h"
 

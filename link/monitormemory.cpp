@@ -1,6 +1,6 @@
 #include "monitormemory.h"
 
-#include "papertapeformat.h"
+#include "formats/papertape/papertapeformat.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "monitorsession.h"
 
-#include "papertapeformat.h"
+#include "formats/papertape/papertapeformat.h"
 #include "retries.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 #include "tapeimage.h"
 
-#include "converttobinary.h"
-#include "converttopapertape.h"
-#include "filemessages.h"
-#include "imagefiles.h"
-#include "nativefile.h"
-#include "papertapeformat.h"
-#include "selectioncommands.h"
+#include "convert/imagefiles.h"
+#include "convert/selectioncommands.h"
+#include "files/filemessages.h"
+#include "files/nativefile.h"
+#include "formats/papertape/converttobinary.h"
+#include "formats/papertape/converttopapertape.h"
+#include "formats/papertape/papertapeformat.h"
 
 #include <system_error>
 

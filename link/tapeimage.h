@@ -1,6 +1,6 @@
 #pragma once
 
-#include "converttopapertape.h"
+#include "formats/papertape/converttopapertape.h"
 
 #include <cstdint>
 #include <optional>

@@ -15,7 +15,7 @@ cmake -S "$root/scripts/windows" -B "$build" -G Ninja \
 cmake --build "$build"
 
 export WINEDEBUG=-all WINEPREFIX=$build/wine
-for path in tape/zeltotape_tests cli/zeltoconv_tests link/zeltolinkcore_tests; do
+for path in engine/zeltoengine_tests cli/zeltoconv_tests link/zeltolinkcore_tests; do
     tests=${path#*/}
     echo "== $tests.exe under Wine"
     /usr/lib/wine/wine64 "$build/zelto/tests/$path.exe" --gtest_brief=1 | tee "$build/$tests.out"

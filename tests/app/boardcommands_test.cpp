@@ -4,8 +4,8 @@
 
 #include "boardcommands.h"
 #include "boardsteps.h"
+#include "convert/reporter.h"
 #include "modalscript.h"
-#include "reporter.h"
 
 #include <QDir>
 #include <QFile>

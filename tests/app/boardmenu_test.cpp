@@ -5,11 +5,11 @@
 // runs, and the line chosen once for Send, Receive and the terminal.
 
 #include "boardsteps.h"
+#include "convert/reporter.h"
+#include "convert/selectioncommands.h"
 #include "kim1board.h"
 #include "modalscript.h"
 #include "monitorsession.h"
-#include "reporter.h"
-#include "selectioncommands.h"
 #include "terminalwindow.h"
 #include "windowdriver.h"
 #include "zeltotestmain.h"

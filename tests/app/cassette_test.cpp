@@ -1,8 +1,8 @@
 // The window with cassettes: recordings and MAME cassettes through File >
 // Open and File > Save, the record dialog, and what Convert logs.
 
+#include "formats/cassette/recordingfile.h"
 #include "modalscript.h"
-#include "recordingfile.h"
 #include "windowdriver.h"
 #include "zeltotestmain.h"
 

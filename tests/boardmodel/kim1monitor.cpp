@@ -1,6 +1,6 @@
 #include "kim1monitor.h"
 
-#include "papertapeformat.h"
+#include "formats/papertape/papertapeformat.h"
 #include "kim1timing.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "papertapeformat.h"
+#include "formats/papertape/papertapeformat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // zeltoconv with cassette recordings and MAME cassettes on either side,
 // on recordings that the test makes with the codec and libsndfile.
 
-#include "cassettetone.h"
-#include "cassettewriter.h"
+#include "formats/cassette/cassettetone.h"
+#include "formats/cassette/cassettewriter.h"
 #include "testfiles.h"
 #include "zeltoconvrun.h"
 

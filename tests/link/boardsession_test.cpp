@@ -1,8 +1,8 @@
 // The board dialogue against a simulated KIM-1 in simulated time.
 
 #include "boardsession.h"
-#include "papertapeformat.h"
-#include "selectioncommands.h"
+#include "convert/selectioncommands.h"
+#include "formats/papertape/papertapeformat.h"
 #include "lowlatency.h"
 #include "monitormemory.h"
 #include "monitorsession.h"

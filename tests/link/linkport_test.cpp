@@ -3,10 +3,10 @@
 // fast for the board.
 
 #include "boardlink.h"
+#include "formats/papertape/papertapeformat.h"
 #include "kim1board.h"
 #include "linktiming.h"
 #include "monitorsession.h"
-#include "papertapeformat.h"
 #include "serialportline.h"
 #include "serialports.h"
 #include "tapeimage.h"

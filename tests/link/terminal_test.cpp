@@ -2,10 +2,10 @@
 // key, and its typing at the board's pace against the simulated KIM-1.
 
 #include "escapekeys.h"
+#include "formats/papertape/papertapeformat.h"
 #include "linktiming.h"
 #include "monitorsession.h"
 #include "pacedtyper.h"
-#include "papertapeformat.h"
 #include "simulatedboard.h"
 #include "tapetext.h"
 #include "terminaloutput.h"

@@ -1,7 +1,7 @@
 // zeltolink end to end: the built program talks through a real
 // pseudo-terminal to the KIM-1 model, which keeps the board's timing.
 
-#include "papertapeformat.h"
+#include "formats/papertape/papertapeformat.h"
 #include "kim1board.h"
 #include "testfiles.h"
 

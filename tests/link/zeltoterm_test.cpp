@@ -2,8 +2,8 @@
 // pseudo-terminal of its own, typed at as a person would, and talks through
 // another one to the KIM-1 model.
 
+#include "formats/papertape/papertapeformat.h"
 #include "kim1board.h"
-#include "papertapeformat.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>

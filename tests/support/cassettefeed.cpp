@@ -1,6 +1,6 @@
 #include "cassettefeed.h"
 
-#include "cassettereader.h"
+#include "formats/cassette/cassettereader.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cassetterecord.h"
+#include "formats/cassette/cassetterecord.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "convert/selectionstate.h"
 #include "recordingreporter.h"
-#include "selectionstate.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "formats/cassette/cassetteimage.h"
+#include "formats/cassette/cassetterecord.h"
+
+#include <functional>
+#include <string>
+
+// Cassette recordings as files: the codec's samples through libsndfile.
+namespace zelto::tape {
+
+// Reads the recording at path through the cassette reader and hands each
+// record found to found, in order, until found returns false or the
+// recording ends; seconds is then how far it was read. False, with failure
+// naming the file, when the file cannot be read as a recording.
+bool ScanRecording(const std::string& path, const std::function<bool(CassetteRecord& record)>& found,
+                   double& seconds, std::string& failure);
+
+// Writes image as one record at speed to the recording path, in the
+// format that its extension names. The output takes its name only once it
+// is complete: on a failure an existing file stays as it was. False, with
+// failure, when it cannot.
+bool WriteRecording(const CassetteImage& image, int speed, const std::string& path, std::string& failure);
+
+}  // namespace zelto::tape

@@ -1,0 +1,185 @@
+#include "formats/papertape/converttopapertape.h"
+
+#include "convert/conversionrun.h"
+#include "files/bufferedfile.h"
+#include "files/filemessages.h"
+#include "formats/papertape/hexrun.h"
+#include "formats/papertape/papertapeformat.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zelto {
+
+namespace {
+
+class PaperTapeWriter {
+public:
+    // The names stand for the image and the tape in the messages.
+    PaperTapeWriter(const std::string& imageName, const std::string& tapeName, std::int32_t StartAddr,
+                    InputByteFile& image, OutputByteFile& tape)
+        : imageName_(imageName), tapeName_(tapeName), StartAddr_(StartAddr), BinFile(image), PaperTapeFile(tape)
+    {
+    }
+
+    bool WriteTape(std::string& failure)
+    {
+        std::int64_t remaining = BinFile.Size();
+        if (remaining == 0) {
+            failure = EmptyImageFailure;
+            return false;
+        }
+        // More records than the 16-bit record count can say: refuse rather
+        // than write a count that the tape does not hold.
+        if (remaining > MaxPaperTapeImageSize) {
+            failure = "BIN file too large for papertape, maximum " + std::to_string(MaxPaperTapeImageSize) + " bytes";
+            return false;
+        }
+        std::int32_t address = StartAddr_;
+        std::int32_t TotalLineCount = 0;
+        while (remaining > 0) {
+            ++TotalLineCount;
+            const auto TotalInLine = static_cast<std::int32_t>(std::min<std::int64_t>(remaining, BytesPerRecord));
+            remaining -= TotalInLine;
+            if (!WriteDataRecord(address, TotalInLine, failure))
+                return false;
+            address += TotalInLine;
+            if (address > 0xFFFF)
+                address -= 0x10000;
+        }
+        return WriteEndRecord(TotalLineCount, failure);
+    }
+
+private:
+    // Writes the characters of one record, at most length of them, to the
+    // tape. Each record is built where it goes: build puts the characters
+    // in the tape's buffer from the position it is given and returns where
+    // they end. False, with the run's message in failure, once writing the
+    // tape has failed.
+    template <typename Build>
+    bool WritePaperTapeRecord(std::size_t length, std::string& failure, Build build)
+    {
+        char* const line = PaperTapeFile.Room(length);
+        if (line == nullptr) {
+            failure = WriteFailure(tapeName_);
+            return false;
+        }
+        PaperTapeFile.Commit(static_cast<std::size_t>(build(line) - line));
+        return true;
+    }
+
+    bool WriteDataRecord(std::int32_t address, std::int32_t TotalInLine, std::string& failure)
+    {
+        const auto wanted = static_cast<std::size_t>(TotalInLine);
+        std::size_t read = 0;
+        const bool written = WritePaperTapeRecord(DataRecordLength(BytesPerRecord), failure, [&](char* out) {
+            read = std::min(BinFile.Buffered(wanted), wanted);
+            const auto* data = reinterpret_cast<const std::uint8_t*>(BinFile.Next());
+            std::int32_t CheckSum = TotalInLine + address % 256 + (address / 256) % 256;
+            *out++ = RecordMark;
+            out = PutHex2(out, static_cast<std::uint8_t>(TotalInLine));
+            out = PutHex4(out, address);
+            out = hexrun::PutHexBytes(out, data, read, CheckSum);
+            BinFile.Skip(read);
+            // The record so far stays on the tape, as it would if it were
+            // written character by character.
+            if (read < wanted)
+                return out;
+            out = PutHex4(out, CheckSum);
+            *out++ = '\r';
+            *out++ = '\n';
+            return out;
+        });
+        if (written && read < wanted) {
+            failure = "Error reading file " + imageName_;
+            return false;
+        }
+        return written;
+    }
+
+    bool WriteEndRecord(std::int32_t TotalLineCount, std::string& failure)
+    {
+        return WritePaperTapeRecord(DataRecordLength(0), failure, [TotalLineCount](char* out) {
+            *out++ = RecordMark;
+            out = PutHex2(out, 0);
+            out = PutHex4(out, TotalLineCount);
+            return PutHex4(out, TotalLineCount % 256 + TotalLineCount / 256);
+        });
+    }
+
+    const std::string& imageName_;
+    const std::string& tapeName_;
+    const std::int32_t StartAddr_;
+    InputByteFile& BinFile;
+    OutputByteFile& PaperTapeFile;
+};
+
+// An image needs its size, so a FIFO or a device can never be one; the
+// open refuses them without waiting for a writer.
+bool OpenBinRead(const SelectionState& selection, InputByteFile& BinFile, std::string& failure)
+{
+    return OpenConversionInput(selection, BinFile, FileMode::ReadRegularFile, failure);
+}
+
+bool OpenPaperTapeWrite(const SelectionState& selection, OutputByteFile& PaperTapeFile, std::string& failure)
+{
+    return CreateConversionOutput(selection, PaperTapeFile,
+                                  [](const std::string& path, int) { return OpenFailure(path); }, failure);
+}
+
+}  // namespace
+
+ConversionOutcome ConvertToPaperTape(const SelectionState& selection, Reporter& reporter)
+{
+    reporter.AppendLog("Converting to papertape");
+    ConversionOutcome outcome;
+    outcome.finished =
+        RunConversion(selection, reporter, OpenBinRead, OpenPaperTapeWrite,
+                      [&selection](InputByteFile& BinFile, OutputByteFile& PaperTapeFile, std::string& failure) {
+                          return PaperTapeWriter(selection.InputFileName, selection.OutputFileName,
+                                                 selection.StartAddr, BinFile, PaperTapeFile)
+                              .WriteTape(failure);
+                      });
+    if (outcome.finished)
+        reporter.AppendLog("Converting to papertape finished");
+    return outcome;
+}
+
+bool WritePaperTapeText(std::span<const std::uint8_t> image, std::int32_t startAddr, const std::string& name,
+                        std::string& tape, std::string& failure)
+{
+    InputByteFile BinFile;
+    BinFile.OpenBytes(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    OutputByteFile PaperTapeFile;
+    PaperTapeFile.CreateInMemory(tape);
+    const bool written = PaperTapeWriter(name, name, startAddr, BinFile, PaperTapeFile).WriteTape(failure);
+    PaperTapeFile.Close();
+    BinFile.Close();
+    return written;
+}
+
+bool WritePaperTapeRecords(std::span<const std::uint8_t> image, std::int32_t startAddr, const std::string& name,
+                           PaperTapeRecords& records, std::string& failure)
+{
+    std::string tape;
+    if (!WritePaperTapeText(image, startAddr, name, tape, failure))
+        return false;
+    // The writer's records in order: full ones, then the rest of the
+    // image, each with its line end; the end record last, without one.
+    std::size_t at = 0;
+    for (std::size_t offset = 0; offset < image.size(); offset += BytesPerRecord) {
+        PaperTapeRecord record;
+        record.count = static_cast<int>(std::min<std::size_t>(BytesPerRecord, image.size() - offset));
+        record.address = static_cast<std::uint16_t>((startAddr + offset) & 0xFFFF);
+        const std::size_t length = DataRecordLength(static_cast<std::size_t>(record.count));
+        record.text = tape.substr(at, length - 2);
+        at += length;
+        records.data.push_back(std::move(record));
+    }
+    records.end = tape.substr(at);
+    return true;
+}
+
+}  // namespace zelto
