@@ -1,50 +1,20 @@
 #include "convert/selectioncommands.h"
 
+#include "convert/imageconversion.h"
+#include "convert/lookalike.h"
 #include "files/nativefile.h"
+#include "formats/filekinds.h"
 #include "formats/papertape/converttobinary.h"
 #include "formats/papertape/converttopapertape.h"
 
 namespace zelto {
-
-namespace {
-
-const char* TypeName(const std::string& tag)
-{
-    switch (KindOfTag(tag)) {
-    case FileKind::PaperTape:
-        return "Papertape";
-    case FileKind::Recording:
-        return "Cassette audio";
-    case FileKind::MameCassette:
-        return "MAME cassette";
-    case FileKind::Binary:
-        break;
-    }
-    return "Binary";
-}
-
-}  // namespace
-
-std::string TypeTagOf(const std::string& path)
-{
-    const std::size_t nameStart = path.find_last_of("/\\");
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart))
-        return {};
-    std::string tag = path.substr(dot + 1);
-    for (char& c : tag) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
-    return tag;
-}
 
 void SelectInputFile(SelectionState& selection, const std::string& path, Reporter& reporter)
 {
     reporter.AppendLog("Input file is " + path);
     selection.InputExtension = TypeTagOf(path);
     selection.InputFileName = path;
-    reporter.AppendLog(std::string("Input type set to ") + TypeName(selection.InputExtension));
+    reporter.AppendLog(std::string("Input type set to ") + KindOfTag(selection.InputExtension).typeName);
 }
 
 void SelectOutputFile(SelectionState& selection, const std::string& path, Reporter& reporter)
@@ -52,20 +22,21 @@ void SelectOutputFile(SelectionState& selection, const std::string& path, Report
     reporter.AppendLog("Output file" + path);
     selection.OutputExtension = TypeTagOf(path);
     selection.OutputFileName = path;
-    reporter.AppendLog(std::string("Output type set to ") + TypeName(selection.OutputExtension));
+    reporter.AppendLog(std::string("Output type set to ") + KindOfTag(selection.OutputExtension).typeName);
 }
 
-ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& reporter, const CassetteOptions& cassette)
+ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& reporter, const ConversionOptions& options)
 {
-    const FileKind input = KindOfTag(selection.InputExtension);
-    const FileKind output = KindOfTag(selection.OutputExtension);
+    const FileKind input = KindOfTag(selection.InputExtension).kind;
+    const FileKind output = KindOfTag(selection.OutputExtension).kind;
     if (selection.InputExtension.empty() || selection.OutputExtension.empty()) {
         reporter.ShowMessage("Please select input and output files");
         return {};
     }
-    // Recordings of two formats (.wav and .flac) are still one kind.
-    if (selection.InputExtension == selection.OutputExtension ||
-        (input == FileKind::Recording && output == FileKind::Recording)) {
+    // Two extensions of one kind (.wav and .flac, .hex and .ihx) are still
+    // one kind; a raw binary with another extension is the other side of a
+    // tape.
+    if (selection.InputExtension == selection.OutputExtension || (input == output && input != FileKind::Binary)) {
         reporter.ShowMessage("Input and output tyep should be different, nothing to convert");
         return {};
     }
@@ -74,11 +45,15 @@ ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& re
         reporter.ShowMessage("Input and output are the same file, nothing to convert");
         return {};
     }
-    if (IsCassetteConversion(input, output))
-        return ConvertCassette(selection, cassette, reporter);
-    if (input == FileKind::PaperTape)
+    if (input == FileKind::Binary)
+        NoteLookAlike(selection.InputFileName, reporter);
+    // A raw binary and a tape go between each other as a stream, a record
+    // at a time; every other pair meets in a memory image.
+    if (input == FileKind::PaperTape && output == FileKind::Binary)
         return ConvertToBinary(selection, reporter);
-    return ConvertToPaperTape(selection, reporter);
+    if (input == FileKind::Binary && (output == FileKind::Binary || output == FileKind::PaperTape))
+        return ConvertToPaperTape(selection, reporter);
+    return ConvertImage(selection, options, reporter);
 }
 
 }  // namespace zelto

@@ -1,25 +1,87 @@
 #pragma once
 
-#include "convert/selectionstate.h"
+#include "formats/memoryimage.h"
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zelto {
 
-// What a file holds, by its type tag: a paper tape (PAP), a cassette
-// recording (WAV, FLAC, AIF, AIFF), MAME's cassette container (KIM), or
-// else a binary image.
-enum class FileKind { Binary, PaperTape, Recording, MameCassette };
+enum class FileKind { Binary, PaperTape, IntelHex, SRecord, Prg, Recording, MameCassette };
 
-inline FileKind KindOfTag(const std::string& tag)
-{
-    if (tag == PaperTape)
-        return FileKind::PaperTape;
-    if (tag == "WAV" || tag == "FLAC" || tag == "AIF" || tag == "AIFF")
-        return FileKind::Recording;
-    if (tag == "KIM")
-        return FileKind::MameCassette;
-    return FileKind::Binary;
-}
+// What reading a file takes besides its name.
+struct ReadOptions {
+    // Where a raw binary's first byte belongs; the other kinds carry their
+    // addresses.
+    std::int32_t startAddr = 0x0200;
+    // The one cassette record to take from a recording, else every good one.
+    std::optional<std::uint8_t> id;
+};
+
+// What writing a file takes besides the image.
+struct WriteOptions {
+    // Fills the gaps between blocks of a kind that holds one run of bytes;
+    // without it an image of several blocks is refused there.
+    std::optional<std::uint8_t> fill;
+    // The ID of the first cassette record written (the next block's is one
+    // more), else the one read, else 01.
+    std::optional<std::uint8_t> id;
+    // A recording at 1, 2 or 3 times the board's own speed.
+    int speed = 1;
+};
+
+// Reads the file at path into image, the lines for the log about what it
+// found into notes. False, with the message naming the file (and the line)
+// in failure, at the first fault.
+using ImageReader = bool (*)(const std::string& path, const ReadOptions& options, MemoryImage& image,
+                             std::vector<std::string>& notes, std::string& failure);
+
+// Writes image to path. The output takes its name only when all of it is
+// written; until then an existing one stays. False, with the message in
+// failure, when it cannot.
+using ImageWriter = bool (*)(const MemoryImage& image, const std::string& path, const WriteOptions& options,
+                             std::vector<std::string>& notes, std::string& failure);
+
+// One kind of file: the one place that knows its extensions, its names and
+// how it is read and written.
+struct KindOfFile {
+    FileKind kind;
+    // Its type tags: extensions in upper case, the usual one first.
+    std::vector<std::string> tags;
+    // The log's name for it ("Input type set to Papertape") and the one in
+    // "Converting to papertape".
+    const char* typeName;
+    const char* conversionName;
+    // The window's file filter shows it as "description (*.ext ...)".
+    const char* description;
+    // False for a raw binary: its address comes from the start address.
+    bool carriesAddresses;
+    // Whether it holds several blocks; else they must be one run of bytes.
+    bool holdsBlocks;
+    ImageReader read;
+    ImageWriter write;
+    // Whether text is plainly a file of this kind (every line one of its
+    // records), for a note when it comes under another kind's name; nullptr
+    // for a kind that is no text.
+    bool (*recognizes)(std::string_view text) = nullptr;
+};
+
+// Every kind, the raw binary first.
+std::span<const KindOfFile> FileKinds();
+
+// The kind that a type tag (an extension in upper case) names; a raw
+// binary for every tag no kind names.
+const KindOfFile& KindOfTag(const std::string& tag);
+
+// The kind that a path's extension names.
+const KindOfFile& KindOfPath(const std::string& path);
+
+// The extension of the path's last component, without its dot, in upper
+// case; empty when the name has no dot.
+std::string TypeTagOf(const std::string& path);
 
 }  // namespace zelto

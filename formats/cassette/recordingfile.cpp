@@ -1,8 +1,8 @@
 #include "formats/cassette/recordingfile.h"
 
-#include "convert/selectioncommands.h"
 #include "files/filemessages.h"
 #include "files/nativefile.h"
+#include "formats/filekinds.h"
 #include "formats/cassette/audiofile.h"
 #include "formats/cassette/cassettereader.h"
 #include "formats/cassette/cassettewriter.h"
@@ -50,7 +50,7 @@ bool ScanRecording(const std::string& path, const std::function<bool(CassetteRec
     return true;
 }
 
-bool WriteRecording(const CassetteImage& image, int speed, const std::string& path, std::string& failure)
+bool WriteRecording(std::span<const CassetteImage> records, int speed, const std::string& path, std::string& failure)
 {
     NativeOutput file;
     int errorNumber = 0;
@@ -63,7 +63,8 @@ bool WriteRecording(const CassetteImage& image, int speed, const std::string& pa
         AudioFileOutput output;
         if (output.Start(file.file, path, AudioFileFormatOf(TypeTagOf(path)), CassetteDefaultSampleRate, failure)) {
             try {
-                WriteCassette(image.bytes.data(), image.bytes.size(), image.address, {image.id, speed}, output);
+                for (const CassetteImage& image : records)
+                    WriteCassette(image.bytes.data(), image.bytes.size(), image.address, {image.id, speed}, output);
                 written = output.Finish(failure);
             } catch (const std::invalid_argument& refusal) {
                 failure = refusal.what();

@@ -4,6 +4,7 @@
 #include "formats/cassette/cassetterecord.h"
 
 #include <functional>
+#include <span>
 #include <string>
 
 // Cassette recordings as files: the codec's samples through libsndfile.
@@ -16,10 +17,10 @@ namespace zelto::tape {
 bool ScanRecording(const std::string& path, const std::function<bool(CassetteRecord& record)>& found,
                    double& seconds, std::string& failure);
 
-// Writes image as one record at speed to the recording path, in the
+// Writes the records one after the other at speed to the recording path, in the
 // format that its extension names. The output takes its name only once it
 // is complete: on a failure an existing file stays as it was. False, with
 // failure, when it cannot.
-bool WriteRecording(const CassetteImage& image, int speed, const std::string& path, std::string& failure);
+bool WriteRecording(std::span<const CassetteImage> records, int speed, const std::string& path, std::string& failure);
 
 }  // namespace zelto::tape

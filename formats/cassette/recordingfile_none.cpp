@@ -20,7 +20,7 @@ bool ScanRecording(const std::string& path, const std::function<bool(CassetteRec
     return false;
 }
 
-bool WriteRecording(const CassetteImage&, int, const std::string& path, std::string& failure)
+bool WriteRecording(std::span<const CassetteImage>, int, const std::string& path, std::string& failure)
 {
     failure = Refusal(path);
     return false;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zelto {
 
@@ -36,6 +37,16 @@ public:
         : tapeName_(tapeName), PaperTapeFile(tape), BinFile(image), failure_(failure)
     {
     }
+
+    // Where each run of records that follow on starts: a record at another
+    // address begins a new run instead of failing.
+    struct Run {
+        std::int32_t address;
+        // Data bytes before it, and the records.
+        std::size_t offset;
+        std::int32_t record;
+    };
+    void TakeRuns(std::vector<Run>& runs) { runs_ = &runs; }
 
     // Reads records up to and including the end record; false at the first
     // failure. Nothing after the end record is read.
@@ -148,10 +159,17 @@ private:
 
     bool CheckContinuity(std::int32_t LStartAddr)
     {
-        if (TotalLines == 0)
+        if (TotalLines == 0) {
             TapeStartAddr = CStartAddr = LStartAddr;
-        else if (CStartAddr != LStartAddr)
-            return Fail("No continous start address in line " + std::to_string(TotalLines));
+        } else if (CStartAddr != LStartAddr) {
+            if (runs_ == nullptr)
+                return Fail("No continous start address in line " + std::to_string(TotalLines));
+            CStartAddr = LStartAddr;
+        } else {
+            return true;
+        }
+        if (runs_ != nullptr)
+            runs_->push_back({LStartAddr, bytesRead_, TotalLines});
         return true;
     }
 
@@ -161,6 +179,7 @@ private:
         if (ReadCheckSum != (CheckSum & 0xFFFF))
             return Fail("Checksum error in " + tapeName_);
         ++TotalLines;
+        bytesRead_ += TotalInLine;
         // Addresses run on from 0x0000 past 0xFFFF, as the writer numbers them.
         CStartAddr = (CStartAddr + TotalInLine) % 0x10000;
         return true;
@@ -231,6 +250,8 @@ private:
     std::int32_t TotalLines = 0;
     std::int32_t CStartAddr = 0;
     bool MoreRecords = true;
+    std::vector<Run>* runs_ = nullptr;
+    std::size_t bytesRead_ = 0;
 };
 
 // A FIFO does as a tape: the reader needs no size.
@@ -281,6 +302,34 @@ bool ReadPaperTapeText(std::string_view tape, const std::string& name, TapeConte
         return false;
     contents.image.assign(image.begin(), image.end());
     contents.startAddr = reader.TapeStartAddr;
+    return true;
+}
+
+bool ReadPaperTapeText(std::string_view tape, const std::string& name, MemoryImage& image, std::string& failure)
+{
+    InputByteFile PaperTapeFile;
+    PaperTapeFile.OpenBytes(tape);
+    std::string bytes;
+    OutputByteFile BinFile;
+    BinFile.CreateInMemory(bytes);
+    PaperTapeReader reader(name, PaperTapeFile, BinFile, failure);
+    std::vector<PaperTapeReader::Run> runs;
+    reader.TakeRuns(runs);
+    const bool read = reader.ReadRecords();
+    BinFile.Close();
+    PaperTapeFile.Close();
+    if (!read)
+        return false;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::size_t end = i + 1 < runs.size() ? runs[i + 1].offset : bytes.size();
+        const std::string origin = name + " record " + std::to_string(runs[i].record + 1);
+        const std::uint16_t address = static_cast<std::uint16_t>(runs[i].address);
+        if (std::optional<std::string> overlap = image.Add(address, data + runs[i].offset, end - runs[i].offset, origin)) {
+            failure = *overlap;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "convert/conversionoutcome.h"
+#include "formats/memoryimage.h"
 #include "convert/reporter.h"
 #include "convert/selectionstate.h"
 
@@ -26,5 +27,11 @@ struct TapeContents {
 // checks and the same messages, in which name stands for the file. False,
 // with the message in failure, at the first fault.
 bool ReadPaperTapeText(std::string_view tape, const std::string& name, TapeContents& contents, std::string& failure);
+
+// Reads a tape whose records may stand at any address, with the checks
+// and messages of the function above but for the continuity of the
+// addresses: each run of records that follow on becomes a block of image.
+// Blocks that overlap are refused, each named by its first record.
+bool ReadPaperTapeText(std::string_view tape, const std::string& name, MemoryImage& image, std::string& failure);
 
 }  // namespace zelto

@@ -10,10 +10,17 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelto {
 
 namespace {
+
+// A run of the image's bytes and the address of its first.
+struct TapeRun {
+    std::int32_t address;
+    std::int64_t size;
+};
 
 class PaperTapeWriter {
 public:
@@ -26,28 +33,39 @@ public:
 
     bool WriteTape(std::string& failure)
     {
-        std::int64_t remaining = BinFile.Size();
-        if (remaining == 0) {
+        const std::int64_t size = BinFile.Size();
+        if (size == 0) {
             failure = EmptyImageFailure;
             return false;
         }
         // More records than the 16-bit record count can say: refuse rather
         // than write a count that the tape does not hold.
-        if (remaining > MaxPaperTapeImageSize) {
+        if (size > MaxPaperTapeImageSize) {
             failure = "BIN file too large for papertape, maximum " + std::to_string(MaxPaperTapeImageSize) + " bytes";
             return false;
         }
-        std::int32_t address = StartAddr_;
+        const TapeRun whole{StartAddr_, size};
+        return WriteRuns({&whole, 1}, failure);
+    }
+
+    // The image's bytes in runs, each numbered from its own address, then
+    // one end record that counts the records of them all.
+    bool WriteRuns(std::span<const TapeRun> runs, std::string& failure)
+    {
         std::int32_t TotalLineCount = 0;
-        while (remaining > 0) {
-            ++TotalLineCount;
-            const auto TotalInLine = static_cast<std::int32_t>(std::min<std::int64_t>(remaining, BytesPerRecord));
-            remaining -= TotalInLine;
-            if (!WriteDataRecord(address, TotalInLine, failure))
-                return false;
-            address += TotalInLine;
-            if (address > 0xFFFF)
-                address -= 0x10000;
+        for (const TapeRun& run : runs) {
+            std::int32_t address = run.address;
+            std::int64_t remaining = run.size;
+            while (remaining > 0) {
+                ++TotalLineCount;
+                const auto TotalInLine = static_cast<std::int32_t>(std::min<std::int64_t>(remaining, BytesPerRecord));
+                remaining -= TotalInLine;
+                if (!WriteDataRecord(address, TotalInLine, failure))
+                    return false;
+                address += TotalInLine;
+                if (address > 0xFFFF)
+                    address -= 0x10000;
+            }
         }
         return WriteEndRecord(TotalLineCount, failure);
     }
@@ -160,23 +178,47 @@ bool WritePaperTapeText(std::span<const std::uint8_t> image, std::int32_t startA
     return written;
 }
 
-bool WritePaperTapeRecords(std::span<const std::uint8_t> image, std::int32_t startAddr, const std::string& name,
-                           PaperTapeRecords& records, std::string& failure)
+bool WritePaperTapeText(const MemoryImage& image, const std::string& name, std::string& tape, std::string& failure)
+{
+    if (image.Empty()) {
+        failure = EmptyImageFailure;
+        return false;
+    }
+    std::string bytes;
+    std::vector<TapeRun> runs;
+    for (const MemoryBlock& block : image.Blocks()) {
+        runs.push_back({block.address, static_cast<std::int64_t>(block.bytes.size())});
+        bytes.append(block.bytes.begin(), block.bytes.end());
+    }
+    InputByteFile BinFile;
+    BinFile.OpenBytes(bytes);
+    OutputByteFile PaperTapeFile;
+    PaperTapeFile.CreateInMemory(tape);
+    const bool written = PaperTapeWriter(name, name, 0, BinFile, PaperTapeFile).WriteRuns(runs, failure);
+    PaperTapeFile.Close();
+    BinFile.Close();
+    return written;
+}
+
+bool WritePaperTapeRecords(const MemoryImage& image, const std::string& name, PaperTapeRecords& records,
+                           std::string& failure)
 {
     std::string tape;
-    if (!WritePaperTapeText(image, startAddr, name, tape, failure))
+    if (!WritePaperTapeText(image, name, tape, failure))
         return false;
-    // The writer's records in order: full ones, then the rest of the
-    // image, each with its line end; the end record last, without one.
+    // The writer's records in order: each block's full ones, then the rest
+    // of it, each with its line end; the end record last, without one.
     std::size_t at = 0;
-    for (std::size_t offset = 0; offset < image.size(); offset += BytesPerRecord) {
-        PaperTapeRecord record;
-        record.count = static_cast<int>(std::min<std::size_t>(BytesPerRecord, image.size() - offset));
-        record.address = static_cast<std::uint16_t>((startAddr + offset) & 0xFFFF);
-        const std::size_t length = DataRecordLength(static_cast<std::size_t>(record.count));
-        record.text = tape.substr(at, length - 2);
-        at += length;
-        records.data.push_back(std::move(record));
+    for (const MemoryBlock& block : image.Blocks()) {
+        for (std::size_t offset = 0; offset < block.bytes.size(); offset += BytesPerRecord) {
+            PaperTapeRecord record;
+            record.count = static_cast<int>(std::min<std::size_t>(BytesPerRecord, block.bytes.size() - offset));
+            record.address = static_cast<std::uint16_t>((block.address + offset) & 0xFFFF);
+            const std::size_t length = DataRecordLength(static_cast<std::size_t>(record.count));
+            record.text = tape.substr(at, length - 2);
+            at += length;
+            records.data.push_back(std::move(record));
+        }
     }
     records.end = tape.substr(at);
     return true;

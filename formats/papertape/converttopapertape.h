@@ -3,6 +3,7 @@
 #include "convert/conversionoutcome.h"
 #include "convert/reporter.h"
 #include "convert/selectionstate.h"
+#include "formats/memoryimage.h"
 #include "formats/papertape/papertapeformat.h"
 
 #include <cstdint>
@@ -24,6 +25,12 @@ ConversionOutcome ConvertToPaperTape(const SelectionState& selection, Reporter& 
 bool WritePaperTapeText(std::span<const std::uint8_t> image, std::int32_t startAddr, const std::string& name,
                         std::string& tape, std::string& failure);
 
+// Appends the tape of an image of several blocks to tape: each block's
+// records numbered from its own address, then one end record that counts
+// them all. A one-block image gives the tape that the function above
+// writes for its bytes.
+bool WritePaperTapeText(const MemoryImage& image, const std::string& name, std::string& tape, std::string& failure);
+
 // One record of a tape, from its ';' to its last checksum digit: the line
 // end is not part of it.
 struct PaperTapeRecord {
@@ -42,7 +49,7 @@ struct PaperTapeRecords {
 // The records of the tape that WritePaperTapeText writes for image, with
 // its failures; the data records are appended to records.data and the
 // end record put in records.end.
-bool WritePaperTapeRecords(std::span<const std::uint8_t> image, std::int32_t startAddr, const std::string& name,
-                           PaperTapeRecords& records, std::string& failure);
+bool WritePaperTapeRecords(const MemoryImage& image, const std::string& name, PaperTapeRecords& records,
+                           std::string& failure);
 
 }  // namespace zelto

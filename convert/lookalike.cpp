@@ -1,0 +1,66 @@
+#include "convert/lookalike.h"
+
+#include "files/bufferedfile.h"
+#include "formats/filekinds.h"
+
+#include <string_view>
+
+namespace zelto {
+
+namespace {
+
+// Enough lines to tell a text of records from a binary, without reading a
+// large image twice.
+constexpr std::size_t LookedAtBytes = 64 * 1024;
+
+// The path with its extension, or a new one, made ext.
+std::string WithExtension(const std::string& path, const std::string& ext)
+{
+    const std::size_t nameStart = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    const bool hasDot = dot != std::string::npos && (nameStart == std::string::npos || dot > nameStart);
+    return (hasDot ? path.substr(0, dot) : path) + "." + ext;
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+}  // namespace
+
+void NoteLookAlike(const std::string& path, Reporter& reporter)
+{
+    InputByteFile file;
+    if (!file.Open(path, FileMode::ReadRegularFile))
+        return;
+    std::string head;
+    while (head.size() < LookedAtBytes) {
+        const std::size_t count = file.Buffered(LookedAtBytes - head.size());
+        if (count == 0)
+            break;
+        head.append(reinterpret_cast<const char*>(file.Next()), count);
+        file.Skip(count);
+    }
+    const bool whole = file.Buffered(1) == 0;
+    file.Close();
+    // Only whole lines: a longer file is cut at its last line end read.
+    std::string_view text = head;
+    if (!whole)
+        text = text.substr(0, text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n') + 1);
+    if (text.empty())
+        return;
+    for (const KindOfFile& kind : FileKinds()) {
+        if (kind.recognizes != nullptr && kind.recognizes(text)) {
+            reporter.Warn(path + " looks like " + kind.description + "; name it " +
+                          WithExtension(path, LowerCase(kind.tags.front())) + " to read it so");
+            return;
+        }
+    }
+}
+
+}  // namespace zelto

@@ -1,0 +1,43 @@
+#include "files/wholefile.h"
+
+#include "files/bufferedfile.h"
+#include "files/filemessages.h"
+
+namespace zelto {
+
+bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, std::string& failure)
+{
+    InputByteFile file;
+    if (!file.Open(path, mode)) {
+        failure = OpenFailure(path);
+        return false;
+    }
+    while (const std::size_t count = file.Buffered(FileBufferSize)) {
+        bytes.append(reinterpret_cast<const char*>(file.Next()), count);
+        file.Skip(count);
+    }
+    const bool read = !file.ReadFailed();
+    file.Close();
+    if (!read)
+        failure = "Error reading file " + path;
+    return read;
+}
+
+bool WriteWholeFile(std::string_view bytes, const std::string& path, CreateFailureText createFailure,
+                    std::string& failure)
+{
+    OutputByteFile file;
+    int errorNumber = 0;
+    if (!file.Create(path, errorNumber)) {
+        failure = createFailure(path, errorNumber);
+        return false;
+    }
+    const bool written = bytes.empty() || file.WriteBytes(bytes.data(), bytes.size());
+    if (!(written ? file.Close() : file.Abandon())) {
+        failure = WriteFailure(path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zelto

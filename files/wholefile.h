@@ -1,0 +1,26 @@
+#pragma once
+
+#include "files/nativefile.h"
+
+#include <string>
+#include <string_view>
+
+// Whole files for the kinds that are read and written in memory.
+namespace zelto {
+
+// Reads the file at path, in mode, to its end into bytes. False, with
+// "Error opening file" or "Error reading file" in failure, when it cannot.
+bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, std::string& failure);
+
+// The message for an output that cannot be created, from its name and the
+// system's error number.
+using CreateFailureText = std::string (*)(const std::string& path, int errorNumber);
+
+// Writes bytes to the file at path. The output takes its name only when all
+// of it is written; until then an existing one stays. False, with
+// createFailure's message or "Error writing to file" in failure, when it
+// cannot.
+bool WriteWholeFile(std::string_view bytes, const std::string& path, CreateFailureText createFailure,
+                    std::string& failure);
+
+}  // namespace zelto

@@ -1,0 +1,127 @@
+#include "formats/memoryimage.h"
+
+#include "formats/papertape/papertapeformat.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace zelto {
+
+namespace {
+
+// The cells a block covers, as one or two ranges of [first, end) on the
+// line of addresses: a block that runs past $FFFF goes on at $0000.
+struct Span {
+    std::uint32_t first;
+    std::uint32_t end;
+};
+
+std::vector<Span> SpansOf(std::uint16_t address, std::size_t count)
+{
+    const std::uint32_t end = address + static_cast<std::uint32_t>(count);
+    if (end <= AddressSpaceBytes)
+        return {{address, end}};
+    return {{address, static_cast<std::uint32_t>(AddressSpaceBytes)}, {0, end - static_cast<std::uint32_t>(AddressSpaceBytes)}};
+}
+
+bool Overlap(std::uint16_t a, std::size_t aCount, std::uint16_t b, std::size_t bCount)
+{
+    for (const Span& x : SpansOf(a, aCount)) {
+        for (const Span& y : SpansOf(b, bCount)) {
+            if (x.first < y.end && y.first < x.end)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::string FromText(const std::string& origin)
+{
+    return origin.empty() ? std::string() : " from " + origin;
+}
+
+}  // namespace
+
+std::string AddressRangeText(std::uint16_t address, std::size_t count)
+{
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly of overlaps in a
+    // chain of + here.
+    std::string text = "$";
+    text += Hex4Text(address);
+    text += "-$";
+    text += Hex4Text(static_cast<std::int32_t>((address + count - 1) & 0xFFFF));
+    return text;
+}
+
+std::string BlockText(const MemoryBlock& block)
+{
+    const std::size_t count = block.bytes.size();
+    return "Block " + AddressRangeText(block.address, count) + ", " + std::to_string(count) +
+           (count == 1 ? " byte" : " bytes");
+}
+
+std::optional<std::string> MemoryImage::Add(std::uint16_t address, const std::uint8_t* bytes, std::size_t count,
+                                            const std::string& origin)
+{
+    if (count == 0)
+        return std::nullopt;
+    if (count > AddressSpaceBytes) {
+        return AddressRangeText(address, count) + FromText(origin) + " holds " + std::to_string(count) +
+               " bytes, more than the 64 KiB of the board's memory";
+    }
+    for (const MemoryBlock& block : blocks_) {
+        if (Overlap(address, count, block.address, block.bytes.size())) {
+            return AddressRangeText(address, count) + FromText(origin) + " overlaps " +
+                   AddressRangeText(block.address, block.bytes.size()) + FromText(block.origin);
+        }
+    }
+    // Most pieces continue the block before them: a reader's next record.
+    const auto after = std::lower_bound(blocks_.begin(), blocks_.end(), address,
+                                        [](const MemoryBlock& block, std::uint16_t at) { return block.address < at; });
+    if (after != blocks_.begin()) {
+        MemoryBlock& before = *std::prev(after);
+        if (before.address + before.bytes.size() == address) {
+            before.bytes.insert(before.bytes.end(), bytes, bytes + count);
+            return std::nullopt;
+        }
+    }
+    blocks_.insert(after, MemoryBlock{address, {bytes, bytes + count}, origin});
+    return std::nullopt;
+}
+
+std::optional<std::string> MemoryImage::Add(MemoryBlock block)
+{
+    return Add(block.address, block.bytes.data(), block.bytes.size(), block.origin);
+}
+
+std::size_t MemoryImage::ByteCount() const
+{
+    std::size_t count = 0;
+    for (const MemoryBlock& block : blocks_)
+        count += block.bytes.size();
+    return count;
+}
+
+std::optional<std::string> MemoryImage::FirstGap() const
+{
+    if (blocks_.size() < 2)
+        return std::nullopt;
+    const MemoryBlock& before = blocks_[0];
+    const std::uint32_t gapStart = before.address + static_cast<std::uint32_t>(before.bytes.size());
+    return AddressRangeText(static_cast<std::uint16_t>(gapStart), blocks_[1].address - gapStart);
+}
+
+std::vector<std::uint8_t> MemoryImage::Flatten(std::uint8_t fill) const
+{
+    std::vector<std::uint8_t> run;
+    if (blocks_.empty())
+        return run;
+    const std::uint32_t first = blocks_.front().address;
+    for (const MemoryBlock& block : blocks_) {
+        run.resize(block.address - first, fill);
+        run.insert(run.end(), block.bytes.begin(), block.bytes.end());
+    }
+    return run;
+}
+
+}  // namespace zelto
