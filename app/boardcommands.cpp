@@ -37,7 +37,7 @@ void BoardCommands::SendToBoard(const SelectionState& selection)
         reporter_.ShowMessage("Please select an input file");
         return;
     }
-    const bool tape = selection.InputExtension == PaperTape;
+    const bool tape = KindOfTag(selection.InputExtension).carriesAddresses;
     std::optional<std::uint16_t> start;
     if (!tape)
         start = static_cast<std::uint16_t>(selection.StartAddr);

@@ -348,7 +348,7 @@ void TerminalWindow::AskSend()
     request.port = port_.toStdString();
     request.baud = speed_;
     request.file = path.toStdString();
-    if (TypeTagOf(request.file) != PaperTape) {
+    if (!KindOfPath(request.file).carriesAddresses) {
         bool ok = false;
         const QString text = QInputDialog::getText(this, QStringLiteral("Send a program"),
                                                    QStringLiteral("Load the image at:"), QLineEdit::Normal,

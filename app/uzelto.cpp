@@ -8,6 +8,7 @@
 #include "convert/version.h"
 #include "dialogs.h"
 #include "helptopics.h"
+#include "kindfilters.h"
 #include "logtimestamp.h"
 #include "savelog.h"
 #include "windowplacement.h"
@@ -66,19 +67,11 @@ Tfzelto::Tfzelto(QWidget* parent)
       ui(std::make_unique<Ui::Tfzelto>()),
       OpenFile(this, QStringLiteral("OpenFile"), QFileDialog::AcceptOpen,
                QStringLiteral("Open existing file"),
-               {NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin")),
-                NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap")),
-                NameFilter(QStringLiteral("KIM-1 cassette audio"), QStringLiteral("*.wav *.flac *.aif *.aiff")),
-                NameFilter(QStringLiteral("MAME cassette"), QStringLiteral("*.kim")),
-                AllFilesFilter()},
+               OpenFilters(),
                QStringLiteral("bin")),
       SaveFile(this, QStringLiteral("SaveFile"), QFileDialog::AcceptSave,
                QStringLiteral("Save file as"),
-               {NameFilter(QStringLiteral("Papertape file (.PAP)"), QStringLiteral("*.pap")),
-                NameFilter(QStringLiteral("Binary file (.BIN)"), QStringLiteral("*.bin")),
-                NameFilter(QStringLiteral("KIM-1 cassette audio"), QStringLiteral("*.wav")),
-                NameFilter(QStringLiteral("MAME cassette"), QStringLiteral("*.kim")),
-                AllFilesFilter()},
+               SaveFilters(),
                QStringLiteral("pap")),
       SaveLogfile(this, QStringLiteral("SaveLogfile"), QFileDialog::AcceptSave,
                   QStringLiteral("Save file as"),
@@ -232,14 +225,16 @@ void Tfzelto::bconvertClick()
 {
     if (!StoreAddressShown())
         return;
-    CassetteOptions cassette;
+    ConversionOptions options;
+    // The field always holds an address; one the user changed is one given.
+    options.startGiven = selection_.StartAddr != DefaultStartAddr;
     if (WritesRecording(selection_)) {
         const auto choice = recordDialog_.Ask();
-        if (!choice || !ApplyCassetteIdText(cassette, choice->idText.toStdString(), *this))
+        if (!choice || !ApplyCassetteIdText(options, choice->idText.toStdString(), *this))
             return;
-        cassette.speed = choice->speed;
+        options.speed = choice->speed;
     }
-    ConvertSelection(selection_, *this, cassette);
+    ConvertSelection(selection_, *this, options);
 }
 
 void Tfzelto::estartaddrExit()

@@ -201,7 +201,8 @@ public:
 SimulatedRun Simulated(const std::string& file, bool verify, double latencyMs)
 {
     std::string failure;
-    const std::optional<zelto::link::TapeImage> tape = zelto::link::PrepareTape(file, 0x0200, failure);
+    std::vector<std::string> notes;
+    const std::optional<zelto::link::TapeImage> tape = zelto::link::PrepareTape(file, 0x0200, notes, failure);
     if (!tape)
         throw std::runtime_error(failure);
     zelto::test::SimulatedBoard board(Baud, zelto::test::AdapterDelay{latencyMs * 1000, 370});
@@ -210,7 +211,8 @@ SimulatedRun Simulated(const std::string& file, bool verify, double latencyMs)
     request.verify = verify;
     QuietObserver observer;
     const bool done = zelto::link::SendProgram(board, request, *tape, observer) == zelto::link::LinkOutcome::Done();
-    const bool holds = std::equal(tape->bytes.begin(), tape->bytes.end(), board.memory.begin() + 0x0200);
+    const std::vector<std::uint8_t>& bytes = tape->image.Blocks().front().bytes;
+    const bool holds = std::equal(bytes.begin(), bytes.end(), board.memory.begin() + 0x0200);
     return {static_cast<double>(board.Now().count()) / 1e6, done && holds && board.violations.empty()};
 }
 

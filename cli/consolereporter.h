@@ -19,6 +19,13 @@ public:
         messages_ << text << std::endl;
     }
 
+    void Warn(const std::string& line) override
+    {
+        AppendLog(line);
+        log_.flush();
+        messages_ << line << std::endl;
+    }
+
 private:
     std::ostream& log_;
     std::ostream& messages_;

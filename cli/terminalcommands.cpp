@@ -215,7 +215,7 @@ private:
         request.port = options_.port;
         request.baud = options_.baud;
         request.file = *path;
-        if (TypeTagOf(*path) != PaperTape) {
+        if (!KindOfPath(*path).carriesAddresses) {
             const std::optional<std::string> text =
                 Ask("Load address [" + Hex4Text(static_cast<std::uint16_t>(link::DefaultLoadAddr)) + "]: ");
             if (!text)

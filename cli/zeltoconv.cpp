@@ -4,13 +4,16 @@
 
 #include "commandlinewords.h"
 #include "consolereporter.h"
-#include "convert/cassetteconversion.h"
+#include "convert/conversionoptions.h"
+#include "convert/imageconversion.h"
 #include "convert/selectioncommands.h"
 #include "convert/startaddress.h"
 #include "convert/version.h"
 #include "decimaladdressnote.h"
 #include "files/standardstreams.h"
+#include "formats/filekinds.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -24,41 +27,73 @@ constexpr int ExitMessage = 1;
 constexpr int ExitUsage = 2;
 
 constexpr const char* UsageText =
-    "Usage: zeltoconv [--start ADDR] [--id ID] [--speed 1|2|3] [--] INPUT OUTPUT\n"
-    "       zeltoconv --list RECORDING\n"
+    "Usage: zeltoconv [--start ADDR] [--fill BYTE] [--id ID] [--speed 1|2|3] [--] INPUT OUTPUT\n"
+    "       zeltoconv --list FILE\n"
     "       zeltoconv --help | --version\n"
     "\n"
-    "Converts a binary image to KIM-1 paper tape, or a paper tape (.pap) back\n"
-    "to a binary image. The direction follows INPUT's extension: .pap reads a\n"
-    "tape, anything else writes one. INPUT and OUTPUT need different extensions.\n"
-    "A KIM-1 cassette recording (.wav, .flac, .aif, .aiff) or a MAME cassette\n"
-    "(.kim) on either side converts to or from any other kind, by extension.\n"
+    "Converts a program between the kinds of file below, each known by its\n"
+    "extension: INPUT's kind decides how it is read, OUTPUT's how it is\n"
+    "written. A raw binary and a paper tape go between each other as the\n"
+    "KIM-1 paper tape converter does: .pap reads a tape, a raw binary writes\n"
+    "one. INPUT and OUTPUT need different extensions.\n"
+    "\n"
+    "Kinds:\n"
+    "@KINDS@"
     "\n"
     "  --start ADDR, --start=ADDR\n"
-    "                    address of the image's first byte when writing a tape\n"
-    "                    or a cassette from a binary image: $0200, 0x200, x200,\n"
-    "                    512, &1000 or %1000000000 (default $0200); without a\n"
-    "                    prefix it is decimal, so 0300 is $012C\n"
+    "                    address of a raw binary's first byte: $0200, 0x200,\n"
+    "                    x200, 512, &1000 or %1000000000 (default $0200);\n"
+    "                    without a prefix it is decimal, so 0300 is $012C; the\n"
+    "                    other kinds carry their addresses\n"
+    "  --fill BYTE, --fill=BYTE\n"
+    "                    fill the gaps between blocks with BYTE when OUTPUT is\n"
+    "                    a kind of one run (a raw binary, PRG, MAME cassette);\n"
+    "                    without it a program of several blocks is refused there\n"
     "  --id ID, --id=ID\n"
-    "                    the record to read from a recording (default: the\n"
-    "                    first good one), and the ID of a cassette record\n"
+    "                    the record to read from a recording (default: every\n"
+    "                    good one), and the ID of the first cassette record\n"
     "                    written (default: the one read, else 01); 1 to 254, in\n"
     "                    the notations of --start: $7F, 0x7F or 127\n"
     "  --speed N, --speed=N\n"
     "                    a recording written at 1, 2 or 3 times the board's own\n"
     "                    speed (default 1)\n"
-    "  --list RECORDING\n"
-    "                    list every record on RECORDING: ID, addresses, length,\n"
-    "                    speed, place and checksum\n"
+    "  --list FILE\n"
+    "                    list what FILE holds: a recording's records (ID,\n"
+    "                    addresses, length, speed, place and checksum), any\n"
+    "                    other kind's blocks and the start address it names\n"
     "  --                ends the options, for an INPUT or OUTPUT that begins with -\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
     "\n"
     "Exit status: 0 converted (or, for --list, every record good), 1 a\n"
-    "conversion message was shown, 2 usage error or rejected start address or ID.\n";
+    "conversion message was shown, 2 usage error or rejected start address,\n"
+    "fill byte or ID.\n";
+
+// The usage text with the table of kinds in its place.
+std::string Usage()
+{
+    std::string kinds;
+    for (const zelto::KindOfFile& kind : zelto::FileKinds()) {
+        std::string line = "  ";
+        for (const std::string& tag : kind.tags) {
+            line += line.size() > 2 ? " ." : ".";
+            for (const char c : tag)
+                line += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
+        line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
+        kinds += line + kind.description;
+        if (kind.kind == zelto::FileKind::Binary)
+            kinds += ", and every extension not named here";
+        kinds += '\n';
+    }
+    std::string text = UsageText;
+    text.replace(text.find("@KINDS@"), 7, kinds);
+    return text;
+}
 
 struct Arguments {
     std::optional<std::string> start;
+    std::optional<std::string> fill;
     std::optional<std::string> id;
     std::optional<std::string> speed;
     bool list = false;
@@ -75,6 +110,7 @@ struct ValueOption {
     std::optional<std::string> Arguments::*value;
 };
 constexpr ValueOption StartOption{"--start", "an address", &Arguments::start};
+constexpr ValueOption FillOption{"--fill", "a byte", &Arguments::fill};
 constexpr ValueOption IdOption{"--id", "an ID", &Arguments::id};
 constexpr ValueOption SpeedOption{"--speed", "1, 2 or 3", &Arguments::speed};
 
@@ -90,7 +126,7 @@ enum class OptionTaken { NotAValueOption, Taken, ValueMissing };
 OptionTaken TakeValueOption(const std::vector<std::string>& words, std::size_t& i, Arguments& arguments)
 {
     const std::string& word = words[i];
-    for (const ValueOption& option : {StartOption, IdOption, SpeedOption}) {
+    for (const ValueOption& option : {StartOption, FillOption, IdOption, SpeedOption}) {
         const std::string name = option.word;
         if (word == name) {
             if (i + 1 == words.size()) {
@@ -137,12 +173,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
     if (arguments.help || arguments.version)
         return arguments;
     if (arguments.list) {
-        if (arguments.files.size() != 1 || arguments.start || arguments.id || arguments.speed) {
-            std::cerr << "zeltoconv: --list takes a RECORDING and nothing else\n";
-            return std::nullopt;
-        }
-        if (zelto::KindOfTag(zelto::TypeTagOf(arguments.files[0])) != zelto::FileKind::Recording) {
-            std::cerr << "zeltoconv: --list reads a recording (.wav, .flac, .aif, .aiff)\n";
+        if (arguments.files.size() != 1 || arguments.start || arguments.fill || arguments.id || arguments.speed) {
+            std::cerr << "zeltoconv: --list takes a FILE and nothing else\n";
             return std::nullopt;
         }
         return arguments;
@@ -151,10 +183,13 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
         std::cerr << "zeltoconv: expected INPUT and OUTPUT\n";
         return std::nullopt;
     }
-    // The ID parser would take an empty text as 0.
-    if (arguments.id && arguments.id->empty()) {
-        PrintValueMissing(IdOption);
-        return std::nullopt;
+    // The number parser would take an empty text as 0.
+    for (const ValueOption& option : {FillOption, IdOption}) {
+        const std::optional<std::string>& value = arguments.*option.value;
+        if (value && value->empty()) {
+            PrintValueMissing(option);
+            return std::nullopt;
+        }
     }
     if (arguments.speed && *arguments.speed != "1" && *arguments.speed != "2" && *arguments.speed != "3") {
         std::cerr << "zeltoconv: --speed must be 1, 2 or 3, not " << *arguments.speed << '\n';
@@ -175,23 +210,26 @@ int Convert(const Arguments& arguments)
         if (const auto note = zelto::DecimalAddressNote("zeltoconv", *arguments.start, selection.StartAddr))
             std::cerr << *note << '\n';
     }
-    zelto::CassetteOptions cassette;
-    if (arguments.id && !zelto::ApplyCassetteIdText(cassette, *arguments.id, reporter))
+    zelto::ConversionOptions options;
+    options.startGiven = arguments.start.has_value();
+    if (arguments.fill && !zelto::ApplyFillText(options, *arguments.fill, reporter))
+        return ExitUsage;
+    if (arguments.id && !zelto::ApplyCassetteIdText(options, *arguments.id, reporter))
         return ExitUsage;
     if (arguments.speed)
-        cassette.speed = std::stoi(*arguments.speed);
-    return zelto::ConvertSelection(selection, reporter, cassette).finished ? ExitFinished : ExitMessage;
+        options.speed = std::stoi(*arguments.speed);
+    return zelto::ConvertSelection(selection, reporter, options).finished ? ExitFinished : ExitMessage;
 }
 
 int Run(const std::vector<std::string>& words)
 {
     const std::optional<Arguments> arguments = ParseArguments(words);
     if (!arguments) {
-        std::cerr << UsageText;
+        std::cerr << Usage();
         return ExitUsage;
     }
     if (arguments->help) {
-        std::cout << UsageText;
+        std::cout << Usage();
         return ExitFinished;
     }
     if (arguments->version) {
@@ -200,7 +238,7 @@ int Run(const std::vector<std::string>& words)
     }
     if (arguments->list) {
         zelto::ConsoleReporter reporter(std::cout, std::cerr);
-        return zelto::ListRecording(arguments->files[0], reporter) ? ExitFinished : ExitMessage;
+        return zelto::ListFile(arguments->files[0], reporter) ? ExitFinished : ExitMessage;
     }
     return Convert(*arguments);
 }

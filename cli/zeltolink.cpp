@@ -377,10 +377,10 @@ int Run(int argc, char** argv)
         const zelto::link::PreparedSend prepared = zelto::link::PrepareSend(request, observer);
         if (!prepared.tape)
             return observer.End(prepared.refusal);
-        // A tape carries its own addresses, so --start does not move it.
-        if (value("--start") && zelto::TypeTagOf(request.file) == zelto::PaperTape)
-            std::cerr << "zeltolink: note: --start is not used for a tape; " << request.file << " loads at $"
-                      << zelto::Hex4Text(prepared.tape->start) << '\n';
+        // A file that carries its addresses is not moved by --start.
+        if (value("--start") && zelto::KindOfPath(request.file).carriesAddresses)
+            std::cerr << "zeltolink: note: --start is not used for " << zelto::KindOfPath(request.file).description
+                      << "; " << request.file << " loads at " << zelto::link::RangesText(prepared.tape->image) << '\n';
         zelto::CatchStopSignals();
         if (arguments->flags.count("--term"))
             return zelto::RunSendThenTerminal(

@@ -6,16 +6,32 @@
 
 namespace zelto {
 
-bool ApplyCassetteIdText(ConversionOptions& options, const std::string& text, Reporter& reporter)
+namespace {
+
+// A byte typed in the notations of the start address, logged as
+// what + its two digits.
+bool ApplyByteText(std::optional<std::uint8_t>& byte, const std::string& text, const char* what, Reporter& reporter)
 {
     std::int32_t number = 0;
     bool refused = false;
     ConvertTextToInt(text, number, 0xFF, refused, reporter);
     if (refused)
         return false;
-    options.id = static_cast<std::uint8_t>(number);
-    reporter.AppendLog("Cassette ID set to " + Hex2Text(*options.id));
+    byte = static_cast<std::uint8_t>(number);
+    reporter.AppendLog(what + Hex2Text(*byte));
     return true;
+}
+
+}  // namespace
+
+bool ApplyCassetteIdText(ConversionOptions& options, const std::string& text, Reporter& reporter)
+{
+    return ApplyByteText(options.id, text, "Cassette ID set to ", reporter);
+}
+
+bool ApplyFillText(ConversionOptions& options, const std::string& text, Reporter& reporter)
+{
+    return ApplyByteText(options.fill, text, "Fill byte set to $", reporter);
 }
 
 bool WritesRecording(const SelectionState& selection)

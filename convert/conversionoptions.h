@@ -28,6 +28,11 @@ struct ConversionOptions {
 // shown, when text is no number from 0 to 255.
 bool ApplyCassetteIdText(ConversionOptions& options, const std::string& text, Reporter& reporter);
 
+// Takes the byte typed to fill the gaps between blocks, in the notations
+// of the start address, and logs it. False, with the message shown, when
+// text is no number from 0 to 255.
+bool ApplyFillText(ConversionOptions& options, const std::string& text, Reporter& reporter);
+
 // Whether Convert would write a recording from another kind of input:
 // then it wants the record's ID and speed.
 bool WritesRecording(const SelectionState& selection);

@@ -66,8 +66,8 @@ std::optional<std::string> MemoryImage::Add(std::uint16_t address, const std::ui
     if (count == 0)
         return std::nullopt;
     if (count > AddressSpaceBytes) {
-        return AddressRangeText(address, count) + FromText(origin) + " holds " + std::to_string(count) +
-               " bytes, more than the 64 KiB of the board's memory";
+        return "the block at $" + Hex4Text(address) + FromText(origin) + " is " + std::to_string(count) +
+               " bytes, more than the board's 64 KiB of memory";
     }
     for (const MemoryBlock& block : blocks_) {
         if (Overlap(address, count, block.address, block.bytes.size())) {

@@ -35,11 +35,6 @@ public:
     Loader(MonitorSession& session, const TapeImage& tape, LinkObserver& observer)
         : session_(session), tape_(tape), observer_(observer), tries_(tape.records.size(), 0)
     {
-        std::size_t offset = 0;
-        for (const TapeRecord& record : tape.records) {
-            offsets_.push_back(offset);
-            offset += static_cast<std::size_t>(record.count);
-        }
     }
 
     // Loads the given records and the end record until the board has taken
@@ -167,14 +162,10 @@ private:
         for (const CellRange& range : session_.StrayStores()) {
             for (std::size_t i = 0; i < range.count; ++i) {
                 const auto address = static_cast<std::uint16_t>(range.first + i);
-                const auto offset = static_cast<std::size_t>(static_cast<std::uint16_t>(address - tape_.start));
-                if (offset >= tape_.bytes.size()) {
+                if (const std::optional<std::size_t> record = RecordHolding(address))
+                    AddOnce(hit, *record);
+                else
                     strays_.insert(address);
-                    continue;
-                }
-                const auto record = static_cast<std::size_t>(
-                    std::upper_bound(offsets_.begin(), offsets_.end(), offset) - offsets_.begin() - 1);
-                AddOnce(hit, record);
             }
         }
         if (strays_.size() != before)
@@ -182,12 +173,21 @@ private:
         return hit;
     }
 
+    std::optional<std::size_t> RecordHolding(std::uint16_t address) const
+    {
+        for (std::size_t index = 0; index < tape_.records.size(); ++index) {
+            const TapeRecord& record = tape_.records[index];
+            if (static_cast<std::uint16_t>(address - record.address) < static_cast<std::size_t>(record.count))
+                return index;
+        }
+        return std::nullopt;
+    }
+
     MonitorSession& session_;
     const TapeImage& tape_;
     LinkObserver& observer_;
     std::vector<int> tries_;
     int endTries_ = 0;
-    std::vector<std::size_t> offsets_;
     std::set<std::uint16_t> strays_;
 };
 
@@ -198,37 +198,44 @@ struct Difference {
     std::optional<std::uint16_t> firstAddress;
 };
 
-Difference Compare(const TapeImage& tape, const std::vector<std::uint8_t>& memory)
+// memory holds what the board has at each block of the image.
+Difference Compare(const TapeImage& tape, const std::vector<std::vector<std::uint8_t>>& memory)
 {
     Difference difference;
-    std::size_t offset = 0;
-    for (std::size_t index = 0; index < tape.records.size(); ++index) {
-        const auto count = static_cast<std::size_t>(tape.records[index].count);
-        for (std::size_t i = offset; i < offset + count; ++i) {
-            if (memory[i] != tape.bytes[i]) {
-                if (!difference.firstAddress)
-                    difference.firstAddress = static_cast<std::uint16_t>(tape.start + i);
-                difference.records.push_back(index);
-                break;
+    std::size_t index = 0;
+    const std::vector<MemoryBlock>& blocks = tape.image.Blocks();
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const MemoryBlock& block = blocks[b];
+        // The block's records follow each other in the tape.
+        for (std::size_t offset = 0; offset < block.bytes.size(); ++index) {
+            const auto count = static_cast<std::size_t>(tape.records[index].count);
+            for (std::size_t i = offset; i < offset + count; ++i) {
+                if (memory[b][i] != block.bytes[i]) {
+                    if (!difference.firstAddress)
+                        difference.firstAddress = static_cast<std::uint16_t>(block.address + i);
+                    difference.records.push_back(index);
+                    break;
+                }
             }
+            offset += count;
         }
-        offset += count;
     }
     return difference;
 }
 
 void Verify(MonitorSession& session, Loader& loader, const TapeImage& tape, LinkObserver& observer)
 {
-    const std::string range = RangeText(tape.start, tape.bytes.size());
+    const std::string ranges = RangesText(tape.image);
     for (int round = 0;; ++round) {
-        observer.Log("Reading back " + range);
-        std::vector<std::uint8_t> memory;
+        observer.Log("Reading back " + ranges);
+        std::vector<std::vector<std::uint8_t>> memory;
         {
             // The end address cells are noted and put back within the
             // round: a record sent again may write them, when the load
             // covers them.
             MemoryReader reader(session, observer, "The read-back");
-            memory = reader.ReadWrapping(tape.start, tape.bytes.size());
+            for (const MemoryBlock& block : tape.image.Blocks())
+                memory.push_back(reader.ReadWrapping(block.address, block.bytes.size()));
             reader.Restore();
         }
         const Difference difference = Compare(tape, memory);
@@ -241,7 +248,7 @@ void Verify(MonitorSession& session, Loader& loader, const TapeImage& tape, Link
             observer.Log("Memory differs in record " + loader.Name(index) + ", sending it again");
         loader.Load(difference.records);
     }
-    observer.Log("Read-back matches " + range);
+    observer.Log("Read-back matches " + ranges);
 }
 
 // Where the baud rate is beyond what the monitor's TTY line can do.
@@ -300,7 +307,7 @@ LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const Tape
         WakeBoard(session, request.port, request.baud, observer);
         if (observer.CancelRequested())
             throw LinkCancelled("The send was cancelled before the load");
-        const std::string range = RangeText(tape.start, tape.bytes.size());
+        const std::string range = RangesText(tape.image);
         observer.Log("Loading " + RecordsText(tape.records.size()) + " into " + range);
         Loader loader(session, tape, observer);
         std::vector<std::size_t> all(tape.records.size());
@@ -334,8 +341,15 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
             bytes = reader.Read(from, count);
             reader.Restore();
         }
+        MemoryImage image;
         std::string failure;
-        if (!WriteImageFile(bytes, from, request.output, failure))
+        std::vector<std::string> notes;
+        if (std::optional<std::string> refusal = image.Add(from, bytes.data(), bytes.size(), "the board"))
+            throw LinkFailure(*refusal);
+        const bool written = WriteImageFile(image, request.output, WriteOptions{}, notes, failure);
+        for (const std::string& note : notes)
+            observer.Log(note);
+        if (!written)
             throw LinkFailure(failure);
         observer.Log("Wrote " + RangeText(from, count) + " to " + request.output);
     });

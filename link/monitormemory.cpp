@@ -34,26 +34,29 @@ constexpr MonitorPart Parts[] = {
 
 std::optional<std::string> MonitorMemoryProblem(const SendRequest& request, const TapeImage& tape)
 {
-    if (request.anyMemory || tape.bytes.empty())
+    if (request.anyMemory)
         return std::nullopt;
-    // The range as one or two pieces below 10000.
-    const std::size_t start = tape.start;
-    const std::size_t end = start + std::min<std::size_t>(tape.bytes.size(), 0x10000);
-    const auto overlaps = [&](const MonitorPart& part) {
-        const auto within = [&](std::size_t from, std::size_t to) { return part.first < to && part.last >= from; };
-        return within(start, std::min<std::size_t>(end, 0x10000)) || (end > 0x10000 && within(0, end - 0x10000));
-    };
-    std::string named;
-    for (const MonitorPart& part : Parts) {
-        if (!overlaps(part))
-            continue;
-        named += named.empty() ? "" : ", ";
-        named += std::string(part.name) + " $" + Hex4Text(part.first) + "-$" + Hex4Text(part.last);
+    for (const MemoryBlock& block : tape.image.Blocks()) {
+        // The range as one or two pieces below 10000.
+        const std::size_t start = block.address;
+        const std::size_t end = start + block.bytes.size();
+        const auto overlaps = [&](const MonitorPart& part) {
+            const auto within = [&](std::size_t from, std::size_t to) { return part.first < to && part.last >= from; };
+            return within(start, std::min<std::size_t>(end, 0x10000)) || (end > 0x10000 && within(0, end - 0x10000));
+        };
+        std::string named;
+        for (const MonitorPart& part : Parts) {
+            if (!overlaps(part))
+                continue;
+            named += named.empty() ? "" : ", ";
+            named += std::string(part.name) + " $" + Hex4Text(part.first) + "-$" + Hex4Text(part.last);
+        }
+        if (!named.empty()) {
+            return "the load into " + RangeText(block.address, block.bytes.size()) + " would write over " + named +
+                   ", which the board needs while it loads";
+        }
     }
-    if (named.empty())
-        return std::nullopt;
-    return "the load into " + RangeText(tape.start, tape.bytes.size()) + " would write over " + named +
-           ", which the board needs while it loads";
+    return std::nullopt;
 }
 
 }  // namespace zelto::link

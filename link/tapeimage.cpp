@@ -1,9 +1,9 @@
 #include "tapeimage.h"
 
 #include "convert/imagefiles.h"
-#include "convert/selectioncommands.h"
 #include "files/filemessages.h"
 #include "files/nativefile.h"
+#include "formats/filekinds.h"
 #include "formats/papertape/converttobinary.h"
 #include "formats/papertape/converttopapertape.h"
 #include "formats/papertape/papertapeformat.h"
@@ -11,14 +11,6 @@
 #include <system_error>
 
 namespace zelto::link {
-
-namespace {
-
-// The board's address space: an image beyond it would overwrite its own
-// start once its addresses wrap past FFFF.
-constexpr std::size_t BoardMemoryBytes = 0x10000;
-
-}  // namespace
 
 std::string RecordsText(std::size_t count)
 {
@@ -34,37 +26,36 @@ std::string RangeText(std::uint16_t from, std::size_t count)
     return text;
 }
 
-std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t startAddr, std::string& failure)
+std::string RangesText(const MemoryImage& image)
 {
-    // Read once: the file may be a pipe.
-    std::string bytes;
-    if (!ReadWholeFile(file, FileMode::Read, bytes, failure))
-        return std::nullopt;
-    return PrepareTapeFrom(bytes, file, startAddr, failure);
+    std::string text;
+    const std::vector<MemoryBlock>& blocks = image.Blocks();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == blocks.size() ? " and " : ", ";
+        text += RangeText(blocks[i].address, blocks[i].bytes.size());
+    }
+    return text;
 }
 
-std::optional<TapeImage> PrepareTapeFrom(std::string_view bytes, const std::string& file, std::int32_t startAddr,
-                                         std::string& failure)
+std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t startAddr, std::vector<std::string>& notes,
+                                     std::string& failure)
 {
-    TapeContents contents;
-    if (TypeTagOf(file) == PaperTape) {
-        if (!ReadPaperTapeText(bytes, file, contents, failure))
-            return std::nullopt;
-    } else {
-        contents.image.assign(bytes.begin(), bytes.end());
-        contents.startAddr = startAddr;
-    }
+    MemoryImage image;
+    ReadOptions options;
+    options.startAddr = startAddr;
+    if (!ReadImageFile(file, options, image, notes, failure))
+        return std::nullopt;
+    return PrepareTapeFrom(std::move(image), file, failure);
+}
+
+std::optional<TapeImage> PrepareTapeFrom(MemoryImage image, const std::string& file, std::string& failure)
+{
     PaperTapeRecords records;
-    if (!WritePaperTapeRecords(contents.image, contents.startAddr, file, records, failure))
+    if (!WritePaperTapeRecords(image, file, records, failure))
         return std::nullopt;
-    if (contents.image.size() > BoardMemoryBytes) {
-        failure = "the image in " + file + " is " + std::to_string(contents.image.size()) +
-                  " bytes, more than the board's 64 KiB of memory";
-        return std::nullopt;
-    }
     TapeImage tape;
-    tape.start = static_cast<std::uint16_t>(contents.startAddr);
-    tape.bytes = std::move(contents.image);
+    tape.image = std::move(image);
     for (PaperTapeRecord& record : records.data)
         tape.records.push_back(TapeRecord{std::move(record.text), record.address, record.count});
     tape.endRecord = std::move(records.end);
@@ -91,7 +82,7 @@ std::optional<std::string> OutputCreateProblem(const std::string& output)
         return std::nullopt;
     // The converter's message for a tape names no reason; before the board
     // is woken the user wants one.
-    if (TypeTagOf(output) == PaperTape)
+    if (KindOfPath(output).kind == FileKind::PaperTape)
         return OpenFailure(output) + ": " + std::generic_category().message(errorNumber);
     return BinaryCreateFailure(output, errorNumber);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/memoryimage.h"
 #include "formats/papertape/converttopapertape.h"
 
 #include <cstdint>
@@ -14,11 +15,10 @@ namespace zelto::link {
 // checksum digit, without the line end (the loader skips line ends).
 using TapeRecord = PaperTapeRecord;
 
-// A program ready to load: the tape the engine wrote for it and the memory
-// it must leave behind.
+// A program ready to load: the memory it must leave behind and the tape
+// the engine wrote for it, each block's records in turn.
 struct TapeImage {
-    std::uint16_t start = 0;
-    std::vector<std::uint8_t> bytes;
+    MemoryImage image;
     std::vector<TapeRecord> records;
     std::string endRecord;
 };
@@ -29,15 +29,18 @@ std::string RecordsText(std::size_t count);
 // The range $AAAA-$BBBB of count bytes from from, running on from 0000.
 std::string RangeText(std::uint16_t from, std::size_t count);
 
-// file as the board will get it, read once (it may be a pipe): a .pap file
-// is checked whole by the tape reader and written again by the tape
-// writer; any other file is a binary image written as a tape at startAddr.
-// Nothing, with the engine's message in failure, when it refused, or when
-// the image is more than the board's 64 KiB.
-std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t startAddr, std::string& failure);
-// The same for bytes already read from file.
-std::optional<TapeImage> PrepareTapeFrom(std::string_view bytes, const std::string& file, std::int32_t startAddr,
-                                         std::string& failure);
+// The ranges of the image's blocks: "$0200-$023F", "$0200-$023F and
+// $17FA-$17FF".
+std::string RangesText(const MemoryImage& image);
+
+// file as the board will get it: read as its kind says (a raw binary at
+// startAddr), checked whole, and written as a tape, a block's records
+// after another's. The notes get what the file said of itself. Nothing,
+// with the engine's message in failure, when it refused.
+std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t startAddr, std::vector<std::string>& notes,
+                                     std::string& failure);
+// The same for an image already read from file.
+std::optional<TapeImage> PrepareTapeFrom(MemoryImage image, const std::string& file, std::string& failure);
 
 // The image that a dump of the board's memory holds, checked by the tape
 // reader: the bytes from the dump's first record on, or nothing (the

@@ -4,6 +4,8 @@
 #include "monitormemory.h"
 #include "serialportline.h"
 
+#include "formats/papertape/papertapeformat.h"
+
 namespace zelto::link {
 
 PreparedSend PrepareSend(const SendRequest& request, LinkObserver& observer)
@@ -11,13 +13,21 @@ PreparedSend PrepareSend(const SendRequest& request, LinkObserver& observer)
     if (std::optional<std::string> problem = RequestProblem(request))
         return {std::nullopt, LinkOutcome::Failed(*problem)};
     std::string failure;
-    std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, failure);
+    std::vector<std::string> notes;
+    std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, notes, failure);
+    for (const std::string& note : notes)
+        observer.Log(note);
     if (!tape)
         return {std::nullopt, LinkOutcome::Failed(failure)};
     if (std::optional<std::string> problem = MonitorMemoryProblem(request, *tape))
         return {std::nullopt, LinkOutcome::Failed(*problem)};
-    observer.Log("Prepared " + RecordsText(tape->records.size()) + " for " + RangeText(tape->start, tape->bytes.size()) +
-                 " from " + request.file);
+    observer.Log("Prepared " + RecordsText(tape->records.size()) + " for " + RangesText(tape->image) + " from " +
+                 request.file);
+    // Go stays what the user asks for; the file's own start is a hint.
+    if (const std::optional<std::uint16_t> start = tape->image.start) {
+        const std::string address = Hex4Text(*start);
+        observer.Log(request.file + " names its start address $" + address + "; Go " + address + " runs it");
+    }
     return {std::move(tape), LinkOutcome::Done()};
 }
 

@@ -1,6 +1,8 @@
 #include "convert/imagefiles.h"
+#include "files/wholefile.h"
 #include "formats/papertape/converttobinary.h"
 #include "formats/papertape/converttopapertape.h"
+#include "recordingreporter.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -34,21 +36,46 @@ Bytes CountingImage(std::size_t size)
     return Bytes(bytes.begin(), bytes.end());
 }
 
+MemoryImage OneBlock(const Bytes& bytes, std::uint16_t address)
+{
+    MemoryImage image;
+    EXPECT_EQ(image.Add(address, bytes.data(), bytes.size(), "test"), std::nullopt);
+    return image;
+}
+
+bool Write(const Bytes& bytes, std::uint16_t address, const std::string& output, std::string& failure)
+{
+    std::vector<std::string> notes;
+    return WriteImageFile(OneBlock(bytes, address), output, WriteOptions{}, notes, failure);
+}
+
 // The writer in memory gives the very tape the file conversion writes, and
-// the reader in memory takes it back; also where the addresses wrap.
+// the reader in memory takes it back; also where the addresses wrap, and
+// for an image larger than the board's memory, which only a raw binary
+// can be.
 TEST(TapeInMemory, WritesWhatTheConversionWritesAndReadsItBack)
 {
     test::TempFolder folder;
     for (const auto& [size, start] : {std::pair{std::size_t{3}, 0x0200}, std::pair{std::size_t{30}, 0xFFF0},
                                       std::pair{std::size_t{70000}, 0x8000}}) {
         const Bytes image = CountingImage(size);
-        WriteFile(folder.Path("image.bin"), Text(image));
-        std::string failure;
-        ASSERT_TRUE(WriteImageFile(image, start, folder.Path("image.pap"), failure)) << failure;
+        SelectionState selection;
+        selection.InputFileName = folder.Path("image.bin");
+        selection.OutputFileName = folder.Path("image.pap");
+        selection.StartAddr = start;
+        WriteFile(selection.InputFileName, Text(image));
+        test::RecordingReporter reporter;
+        ASSERT_TRUE(ConvertToPaperTape(selection, reporter).finished);
 
         std::string tape;
+        std::string failure;
         ASSERT_TRUE(WritePaperTapeText(image, start, "image", tape, failure)) << failure;
         EXPECT_EQ(tape, ReadFile(folder.Path("image.pap"))) << size;
+        if (size <= AddressSpaceBytes) {
+            std::string fromImage;
+            ASSERT_TRUE(WritePaperTapeText(OneBlock(image, static_cast<std::uint16_t>(start)), "image", fromImage, failure));
+            EXPECT_EQ(fromImage, tape) << size;
+        }
         TapeContents contents;
         ASSERT_TRUE(ReadPaperTapeText(tape, "tape", contents, failure)) << failure;
         EXPECT_EQ(contents.image, image);
@@ -74,7 +101,7 @@ TEST(TapeInMemory, RecordsAreTheTapesLines)
 {
     PaperTapeRecords records;
     std::string failure;
-    ASSERT_TRUE(WritePaperTapeRecords(Bytes(30, 0x00), 0xFFF0, "image", records, failure)) << failure;
+    ASSERT_TRUE(WritePaperTapeRecords(OneBlock(Bytes(30, 0x00), 0xFFF0), "image", records, failure)) << failure;
     ASSERT_EQ(records.data.size(), 2u);
     EXPECT_EQ(records.data[0].text, ";18FFF0" + std::string(48, '0') + "0207");
     EXPECT_EQ(records.data[0].address, 0xFFF0);
@@ -84,7 +111,7 @@ TEST(TapeInMemory, RecordsAreTheTapesLines)
     EXPECT_EQ(records.data[1].count, 6);
     EXPECT_EQ(records.end, ";0000020002");
 
-    EXPECT_FALSE(WritePaperTapeRecords({}, 0x0200, "image", records, failure));
+    EXPECT_FALSE(WritePaperTapeRecords(MemoryImage{}, "image", records, failure));
     EXPECT_EQ(failure, "Empty  BIN file, nothing to convert");
 }
 
@@ -154,15 +181,16 @@ TEST(OutputFile, ImageIsWrittenAsItsKindAsks)
 {
     test::TempFolder folder;
     std::string failure;
-    ASSERT_TRUE(WriteImageFile(WorkedBytes, 0x0200, folder.Path("prog.pap"), failure)) << failure;
+    ASSERT_TRUE(Write(WorkedBytes, 0x0200, folder.Path("prog.pap"), failure)) << failure;
     EXPECT_EQ(ReadFile(folder.Path("prog.pap")), WorkedTape);
-    ASSERT_TRUE(WriteImageFile(WorkedBytes, 0x0200, folder.Path("prog.bin"), failure)) << failure;
+    ASSERT_TRUE(Write(WorkedBytes, 0x0200, folder.Path("prog.bin"), failure)) << failure;
     EXPECT_EQ(ReadFile(folder.Path("prog.bin")), Text(WorkedBytes));
-    // An empty image is a binary image all the same, but no tape.
-    ASSERT_TRUE(WriteImageFile({}, 0x0200, folder.Path("prog.bin"), failure)) << failure;
-    EXPECT_EQ(ReadFile(folder.Path("prog.bin")), "");
-    EXPECT_FALSE(WriteImageFile({}, 0x0200, folder.Path("prog.pap"), failure));
-    EXPECT_EQ(failure, "Empty  BIN file, nothing to convert");
+    // An empty image is written as no kind, and the old file stays.
+    for (const char* name : {"prog.bin", "prog.pap"}) {
+        std::vector<std::string> notes;
+        EXPECT_FALSE(WriteImageFile(MemoryImage{}, folder.Path(name), WriteOptions{}, notes, failure));
+        EXPECT_EQ(failure, "Empty  BIN file, nothing to convert");
+    }
     EXPECT_EQ(ReadFile(folder.Path("prog.pap")), WorkedTape);
     EXPECT_EQ(folder.Names(), (Lines{"prog.bin", "prog.pap"}));
 }
@@ -174,14 +202,14 @@ TEST(OutputFile, FailedWriteKeepsTheOldOutput)
 {
     test::TempFolder folder;
     const std::string old = test::CountingBytes(1000);
-    const Bytes image = CountingImage(200000);
+    const Bytes image = CountingImage(60000);
     for (const char* name : {"big.bin", "big.pap"}) {
         const std::string output = folder.Path(name);
         WriteFile(output, old);
         std::string failure;
         {
-            test::FileSizeLimit limit(100000);
-            EXPECT_FALSE(WriteImageFile(image, 0x0200, output, failure));
+            test::FileSizeLimit limit(50000);
+            EXPECT_FALSE(Write(image, 0x0200, output, failure));
         }
         EXPECT_EQ(failure, "Error writing to file " + output);
         EXPECT_EQ(ReadFile(output), old);
@@ -189,7 +217,7 @@ TEST(OutputFile, FailedWriteKeepsTheOldOutput)
     EXPECT_EQ(folder.Names(), (Lines{"big.bin", "big.pap"}));
 #ifdef __linux__
     std::string failure;
-    EXPECT_FALSE(WriteImageFile(WorkedBytes, 0x0200, "/dev/full", failure));
+    EXPECT_FALSE(Write(WorkedBytes, 0x0200, "/dev/full", failure));
     EXPECT_EQ(failure, "Error writing to file /dev/full");
 #endif
 }

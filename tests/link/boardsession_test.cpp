@@ -6,6 +6,7 @@
 #include "lowlatency.h"
 #include "monitormemory.h"
 #include "monitorsession.h"
+#include "oneblock.h"
 #include "outcomeprinting.h"
 #include "readtime.h"
 #include "simulatedboard.h"
@@ -67,7 +68,7 @@ protected:
         request.startAddr = start;
         std::string failure;
         const std::optional<link::TapeImage> tape =
-            link::PrepareTapeFrom(test::CountingBytes(size), request.file, start, failure);
+            link::PrepareTapeFrom(test::OneBlock(test::CountingBytes(size), start), request.file, failure);
         EXPECT_TRUE(tape) << failure;
         return tape.value_or(link::TapeImage{});
     }
@@ -79,9 +80,11 @@ protected:
 
     bool BoardHolds(const link::TapeImage& tape) const
     {
-        for (std::size_t i = 0; i < tape.bytes.size(); ++i) {
-            if (board.memory[static_cast<std::uint16_t>(tape.start + i)] != tape.bytes[i])
-                return false;
+        for (const MemoryBlock& block : tape.image.Blocks()) {
+            for (std::size_t i = 0; i < block.bytes.size(); ++i) {
+                if (board.memory[static_cast<std::uint16_t>(block.address + i)] != block.bytes[i])
+                    return false;
+            }
         }
         return true;
     }
@@ -215,22 +218,52 @@ TEST_F(BoardSessionTest, TooShortGapsAreMisreadByTheSimulatedBoard)
 
 TEST_F(BoardSessionTest, ATapeFileIsLoadedAtItsOwnAddress)
 {
+    test::TempFolder folder;
+    const std::string path = folder.Path("prog.pap");
+    test::WriteFile(path, ";030300A90060010F\r\n;0000010001");
     std::string failure;
-    const std::optional<link::TapeImage> image =
-        link::PrepareTapeFrom(";030300A90060010F\r\n;0000010001", "prog.pap", 0x0200, failure);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->start, 0x0300);
+    std::vector<std::string> notes;
+    const std::optional<link::TapeImage> image = link::PrepareTape(path, 0x0200, notes, failure);
+    ASSERT_TRUE(image) << failure;
+    ASSERT_EQ(image->image.Blocks().size(), 1u);
+    EXPECT_EQ(image->image.Blocks().front().address, 0x0300);
     ASSERT_EQ(Send(*image), Done);
     EXPECT_EQ(board.memory[0x0300], 0xA9);
     EXPECT_EQ(board.memory[0x0301], 0x00);
     EXPECT_EQ(board.memory[0x0302], 0x60);
 }
 
+// A program in two blocks, code and the interrupt vectors, goes in one
+// load, each record at its own address, and is read back block by block.
+TEST_F(BoardSessionTest, AProgramOfSeveralBlocksGoesInOneLoad)
+{
+    MemoryImage program = test::OneBlock(test::CountingBytes(40), 0x0200, "prog.hex line 1");
+    const std::string vectors = "\x00\x1C\x00\x02\x00\x1C";
+    ASSERT_EQ(program.Add(0x17FA, reinterpret_cast<const std::uint8_t*>(vectors.data()), vectors.size(), "prog.hex line 4"),
+              std::nullopt);
+    std::string failure;
+    request.file = "prog.hex";
+    request.verify = true;
+    const std::optional<link::TapeImage> tape = link::PrepareTapeFrom(program, request.file, failure);
+    ASSERT_TRUE(tape) << failure;
+    EXPECT_EQ(tape->records.size(), 3u);
+    EXPECT_EQ(tape->endRecord, ";0000030003");
+    ASSERT_EQ(Send(*tape), Done);
+    EXPECT_TRUE(BoardHolds(*tape));
+    EXPECT_TRUE(observer.Logged("Loading 3 records into $0200-$0227 and $17FA-$17FF"));
+    EXPECT_TRUE(observer.Logged("Read-back matches $0200-$0227 and $17FA-$17FF"));
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
+}
+
 TEST_F(BoardSessionTest, ADamagedTapeIsRefusedWithTheReadersMessage)
 {
+    test::TempFolder folder;
+    const std::string path = folder.Path("bad.pap");
+    test::WriteFile(path, ";030300A90060010E\r\n;0000010001");
     std::string failure;
-    EXPECT_FALSE(link::PrepareTapeFrom(";030300A90060010E\r\n;0000010001", "bad.pap", 0x0200, failure));
-    EXPECT_EQ(failure, "Checksum error in bad.pap");
+    std::vector<std::string> notes;
+    EXPECT_FALSE(link::PrepareTape(path, 0x0200, notes, failure));
+    EXPECT_EQ(failure, "Checksum error in " + path);
 }
 
 TEST_F(BoardSessionTest, AnImageBeyondTheBoardsMemoryIsRefused)
@@ -244,16 +277,19 @@ TEST_F(BoardSessionTest, AnImageBeyondTheBoardsMemoryIsRefused)
     // 0000; one byte more would overwrite its own start.
     for (const Case& c : {Case{0x10000, 0x0000, true}, Case{0x10000, 0x0200, true}, Case{0x10001, 0x0000, false},
                           Case{0x10001, 0x0200, false}, Case{0x20000, 0xFF00, false}}) {
-        const std::string path = "big.bin";
+        test::TempFolder folder;
+        const std::string path = folder.Path("big.bin");
+        test::WriteFile(path, test::CountingBytes(c.size));
         std::string failure;
-        const std::optional<link::TapeImage> tape = link::PrepareTapeFrom(test::CountingBytes(c.size), path, c.start, failure);
+        std::vector<std::string> notes;
+        const std::optional<link::TapeImage> tape = link::PrepareTape(path, c.start, notes, failure);
         EXPECT_EQ(tape.has_value(), c.fits) << c.size << " at " << c.start;
         if (c.fits) {
             ASSERT_TRUE(tape);
-            EXPECT_EQ(tape->bytes.size(), c.size);
+            EXPECT_EQ(tape->image.ByteCount(), c.size);
         } else {
-            EXPECT_EQ(failure, "the image in " + path + " is " + std::to_string(c.size) +
-                                          " bytes, more than the board's 64 KiB of memory");
+            EXPECT_EQ(failure, "the block at $" + Hex4Text(c.start) + " from " + path + " is " + std::to_string(c.size) +
+                                   " bytes, more than the board's 64 KiB of memory");
         }
     }
 }
@@ -439,7 +475,7 @@ TEST_P(RecoveryTest, CancelFinishesTheRecordAndLeavesTheLoader)
     EXPECT_FALSE(observer.Logged("cancelled")) << "told once, as the outcome";
     EXPECT_EQ(board.errs, 1);  // the end record with a wrong checksum
     EXPECT_EQ(board.memory[stopped], 0);
-    EXPECT_EQ(board.memory[stopped - 1], tape.bytes[stopped - 1 - 0x0200]);
+    EXPECT_EQ(board.memory[stopped - 1], tape.image.Blocks().front().bytes[stopped - 1 - 0x0200]);
     EXPECT_EQ(board.violations, std::vector<std::string>{});
 }
 
@@ -768,12 +804,14 @@ TEST_P(ReceiveTest, WritesExactlyTheRangeAndPutsTheEndAddressBack)
     for (std::int32_t a = c.from; a <= c.to; ++a)
         expected += static_cast<char>(before[static_cast<std::size_t>(a)]);
     std::string got = test::ReadFile(receive.output);
-    if (TypeTagOf(receive.output) == PaperTape) {
+    if (KindOfPath(receive.output).kind == FileKind::PaperTape) {
         std::string failure;
-        const std::optional<link::TapeImage> image = link::PrepareTape(receive.output, 0, failure);
+        std::vector<std::string> notes;
+        const std::optional<link::TapeImage> image = link::PrepareTape(receive.output, 0, notes, failure);
         ASSERT_TRUE(image) << failure;
-        EXPECT_EQ(image->start, c.from);
-        got.assign(image->bytes.begin(), image->bytes.end());
+        ASSERT_EQ(image->image.Blocks().size(), 1u);
+        EXPECT_EQ(image->image.Blocks().front().address, c.from);
+        got.assign(image->image.Blocks().front().bytes.begin(), image->image.Blocks().front().bytes.end());
     }
     EXPECT_EQ(got, expected);
 }
@@ -1000,8 +1038,7 @@ TEST(MonitorMemory, ALoadOverWhatTheMonitorNeedsIsRefusedUnlessAnyMemoryIsAllowe
         link::SendRequest request;
         request.anyMemory = c.anyMemory;
         link::TapeImage tape;
-        tape.start = c.start;
-        tape.bytes.resize(c.size);
+        tape.image = test::OneBlock(std::string(c.size, '\0'), c.start);
         EXPECT_EQ(link::MonitorMemoryProblem(request, tape), c.problem) << Hex4Text(c.start) << " " << c.size;
     }
 }

@@ -313,7 +313,8 @@ TEST_F(LinkPortTest, BackToBackCharactersAreMisreadByTheModel)
     Kim1Board board;
     const link::SendRequest request = Request(board, 48);
     std::string failure;
-    const std::optional<link::TapeImage> tape = link::PrepareTape(request.file, 0x0200, failure);
+    std::vector<std::string> notes;
+    const std::optional<link::TapeImage> tape = link::PrepareTape(request.file, 0x0200, notes, failure);
     ASSERT_TRUE(tape);
     {
         link::SerialPortLine line(board.PortName(), 9600);
