@@ -16,8 +16,8 @@ const std::array<KindOfFile, 4> Kinds{{
     {FileKind::PaperTape, {"PAP"}, "Papertape", "papertape", "KIM-1 paper tape", true, true, ReadPaperTapeFile,
      WritePaperTapeFile},
     {FileKind::Recording, {"WAV", "FLAC", "AIF", "AIFF"}, "Cassette audio", "cassette audio",
-     "KIM-1 cassette recording", true, true, ReadRecordingFile, WriteRecordingFile},
-    {FileKind::MameCassette, {"KIM"}, "MAME cassette", "MAME cassette", "MAME KIM-1 cassette", true, false,
+     "KIM-1 cassette audio", true, true, ReadRecordingFile, WriteRecordingFile},
+    {FileKind::MameCassette, {"KIM"}, "MAME cassette", "MAME cassette", "MAME cassette", true, false,
      ReadKimContainerFile, WriteKimContainerFile},
 }};
 

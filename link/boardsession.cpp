@@ -334,7 +334,7 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
         {
             MonitorSession session(line, TimingOf(request.baud, 0.0), request.port);
             WakeBoard(session, request.port, request.baud, observer);
-            observer.Log("Reading " + RangeText(from, count) + ", " +
+            observer.Log("Reading " + AddressRangeText(from, count) + ", " +
                          ReadTimeText(ExpectedReadTime(count, request.baud)) + " at " + std::to_string(request.baud) +
                          " baud");
             MemoryReader reader(session, observer, "The receive");
@@ -351,7 +351,7 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
             observer.Log(note);
         if (!written)
             throw LinkFailure(failure);
-        observer.Log("Wrote " + RangeText(from, count) + " to " + request.output);
+        observer.Log("Wrote " + AddressRangeText(from, count) + " to " + request.output);
     });
 }
 

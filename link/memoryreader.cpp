@@ -78,7 +78,7 @@ std::vector<std::uint8_t> MemoryReader::DumpPart(std::uint16_t from, std::size_t
         if (image && image->size() >= bytes)
             return std::vector<std::uint8_t>(image->begin(), image->begin() + static_cast<std::ptrdiff_t>(bytes));
         const std::string why = failure.empty() ? "too few bytes" : failure;
-        const std::string part = RangeText(from, bytes);
+        const std::string part = AddressRangeText(from, bytes);
         if (attempt == Tries)
             throw LinkFailure("the board's dump of " + part + " failed its check " + TriesWord() + " times: " + why);
         observer_.Log("The dump of " + part + " failed its check (" + why + "), reading it again");

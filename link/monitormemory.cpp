@@ -52,7 +52,7 @@ std::optional<std::string> MonitorMemoryProblem(const SendRequest& request, cons
             named += std::string(part.name) + " $" + Hex4Text(part.first) + "-$" + Hex4Text(part.last);
         }
         if (!named.empty()) {
-            return "the load into " + RangeText(block.address, block.bytes.size()) + " would write over " + named +
+            return "the load into " + AddressRangeText(block.address, block.bytes.size()) + " would write over " + named +
                    ", which the board needs while it loads";
         }
     }

@@ -17,15 +17,6 @@ std::string RecordsText(std::size_t count)
     return std::to_string(count) + (count == 1 ? " record" : " records");
 }
 
-std::string RangeText(std::uint16_t from, std::size_t count)
-{
-    std::string text = "$";
-    text += Hex4Text(from);
-    text += "-$";
-    text += Hex4Text(static_cast<std::int32_t>((from + count - 1) & 0xFFFF));
-    return text;
-}
-
 std::string RangesText(const MemoryImage& image)
 {
     std::string text;
@@ -33,7 +24,7 @@ std::string RangesText(const MemoryImage& image)
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         if (i > 0)
             text += i + 1 == blocks.size() ? " and " : ", ";
-        text += RangeText(blocks[i].address, blocks[i].bytes.size());
+        text += AddressRangeText(blocks[i].address, blocks[i].bytes.size());
     }
     return text;
 }

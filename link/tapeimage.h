@@ -26,9 +26,6 @@ struct TapeImage {
 // "1 record", "42 records": for the log lines.
 std::string RecordsText(std::size_t count);
 
-// The range $AAAA-$BBBB of count bytes from from, running on from 0000.
-std::string RangeText(std::uint16_t from, std::size_t count);
-
 // The ranges of the image's blocks: "$0200-$023F", "$0200-$023F and
 // $17FA-$17FF".
 std::string RangesText(const MemoryImage& image);

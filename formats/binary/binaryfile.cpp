@@ -49,7 +49,6 @@ bool WriteBinaryFile(const MemoryImage& image, const std::string& path, const Wr
     const std::optional<std::vector<std::uint8_t>> run = OneRun(image, options, "binary image", notes, failure);
     if (!run)
         return false;
-    notes.push_back("Start address in " + path + " is " + Hex4Text(image.Blocks().front().address));
     return WriteWholeFile({reinterpret_cast<const char*>(run->data()), run->size()}, path, BinaryCreateFailure,
                           failure);
 }

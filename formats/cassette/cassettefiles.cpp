@@ -71,9 +71,8 @@ std::optional<std::vector<CassetteImage>> RecordsOf(const MemoryImage& image, co
     unsigned id = first;
     for (const MemoryBlock& block : image.Blocks()) {
         if (block.bytes.size() > tape::MaxKimContainerBytes) {
-            failure = "Block " + AddressRangeText(block.address, block.bytes.size()) +
-                      " too large for a cassette record, maximum " + std::to_string(tape::MaxKimContainerBytes) +
-                      " bytes";
+            failure = BlockText(block) + ", too large for a cassette record, maximum " +
+                      std::to_string(tape::MaxKimContainerBytes) + " bytes";
             return std::nullopt;
         }
         records.push_back({block.address, static_cast<std::uint8_t>(id++), block.bytes});

@@ -287,38 +287,44 @@ ConversionOutcome ConvertToBinary(const SelectionState& selection, Reporter& rep
     return outcome;
 }
 
-bool ReadPaperTapeText(std::string_view tape, const std::string& name, TapeContents& contents, std::string& failure)
+namespace {
+
+// Reads tape as the conversion reads a file, its data bytes into bytes;
+// with runs, records at any address, each run of them noted there.
+bool ReadTapeText(std::string_view tape, const std::string& name, std::string& bytes, std::int32_t& startAddr,
+                  std::vector<PaperTapeReader::Run>* runs, std::string& failure)
 {
     InputByteFile PaperTapeFile;
     PaperTapeFile.OpenBytes(tape);
-    std::string image;
     OutputByteFile BinFile;
-    BinFile.CreateInMemory(image);
+    BinFile.CreateInMemory(bytes);
     PaperTapeReader reader(name, PaperTapeFile, BinFile, failure);
+    if (runs != nullptr)
+        reader.TakeRuns(*runs);
     const bool read = reader.ReadRecords();
     BinFile.Close();
     PaperTapeFile.Close();
-    if (!read)
+    startAddr = reader.TapeStartAddr;
+    return read;
+}
+
+}  // namespace
+
+bool ReadPaperTapeText(std::string_view tape, const std::string& name, TapeContents& contents, std::string& failure)
+{
+    std::string image;
+    if (!ReadTapeText(tape, name, image, contents.startAddr, nullptr, failure))
         return false;
     contents.image.assign(image.begin(), image.end());
-    contents.startAddr = reader.TapeStartAddr;
     return true;
 }
 
 bool ReadPaperTapeText(std::string_view tape, const std::string& name, MemoryImage& image, std::string& failure)
 {
-    InputByteFile PaperTapeFile;
-    PaperTapeFile.OpenBytes(tape);
     std::string bytes;
-    OutputByteFile BinFile;
-    BinFile.CreateInMemory(bytes);
-    PaperTapeReader reader(name, PaperTapeFile, BinFile, failure);
+    std::int32_t startAddr = 0;
     std::vector<PaperTapeReader::Run> runs;
-    reader.TakeRuns(runs);
-    const bool read = reader.ReadRecords();
-    BinFile.Close();
-    PaperTapeFile.Close();
-    if (!read)
+    if (!ReadTapeText(tape, name, bytes, startAddr, &runs, failure))
         return false;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     for (std::size_t i = 0; i < runs.size(); ++i) {

@@ -129,6 +129,7 @@ void CassetteWindowTest::imageBecomesARecordingWithTheIdAndSpeedAsked()
                                   "Output type set to Cassette audio",
                                   "Cassette ID set to 22",
                                   "Converting to cassette audio",
+                                  "Block $0200-$0202, 3 bytes",
                                   "Writing record ID 22, $0200-$0202, 3 bytes, speed 2",
                                   "Converting to cassette audio finished",
                               }));
@@ -165,6 +166,7 @@ void CassetteWindowTest::recordingBecomesATapeAtItsAddressWithoutAsking()
     QCOMPARE(LogAfterStart().mid(4), QStringList({
                                          "Converting to papertape",
                                          "Found record ID 05, $0300-$0302, 3 bytes, speed 3, at 0.50 s",
+                                         "Block $0300-$0302, 3 bytes",
                                          "Converting to papertape finished",
                                      }));
 }

@@ -330,7 +330,7 @@ void TfzeltoTest::fileDialogs_data()
                           << "bin" << "chosen.bin";
     QTest::newRow("Save") << "Save1" << "SaveFile" << "Save file as"
                           << QStringList({"Papertape file (.PAP) (*.pap)", "Binary file (.BIN) (*.bin)",
-                                          "KIM-1 cassette audio (*.wav)", "MAME cassette (*.kim)", "All files (*)"})
+                                          "KIM-1 cassette audio (*.wav *.flac *.aif *.aiff)", "MAME cassette (*.kim)", "All files (*)"})
                           << "pap" << "chosen.pap";
     // With no input chosen, Save log proposes ".txt" every time.
     QTest::newRow("Save log") << "Savelog1" << "SaveLogfile" << "Save file as"

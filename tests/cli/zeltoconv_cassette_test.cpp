@@ -97,7 +97,7 @@ TEST_F(ZeltoconvCassetteTest, ImageToRecordingAndBackAtEachSpeedAndFormat)
         EXPECT_EQ(written.out, "Input file is " + bin + "\nInput type set to Binary\nOutput file" + recording +
                                    "\nOutput type set to Cassette audio\nStart address set to $0300\n"
                                    "Cassette ID set to 7F\nConverting to cassette audio\n"
-                                   "Writing record ID 7F, $0300-$0302, 3 bytes, speed " + speed +
+                                   "Block $0300-$0302, 3 bytes\nWriting record ID 7F, $0300-$0302, 3 bytes, speed " + speed +
                                    "\nConverting to cassette audio finished\n");
         const SF_INFO format = FormatOf(recording);
         EXPECT_EQ(format.samplerate, 44100) << name;
@@ -107,7 +107,7 @@ TEST_F(ZeltoconvCassetteTest, ImageToRecordingAndBackAtEachSpeedAndFormat)
         const Result image = Run({recording, folder.Path("back.bin")});
         EXPECT_EQ(image.status, 0) << image.err;
         EXPECT_NE(image.out.find("\nFound record ID 7F, $0300-$0302, 3 bytes, speed " + std::string(speed) +
-                                 ", at 0.50 s\nConverting to binary finished\n"),
+                                 ", at 0.50 s\nBlock $0300-$0302, 3 bytes\nConverting to binary finished\n"),
                   std::string::npos)
             << image.out;
         EXPECT_EQ(ReadFile(folder.Path("back.bin")), WorkedBytes) << name;
@@ -132,7 +132,7 @@ TEST_F(ZeltoconvCassetteTest, TapesAndMameCassettesKeepTheirAddressAndId)
     EXPECT_EQ(ReadFile(kim), container);
     const Result fromTape = Run({"--id", "0x22", pap, kim});
     EXPECT_EQ(fromTape.status, 0) << fromTape.err;
-    EXPECT_NE(fromTape.out.find("Found $0300-$0302, 3 bytes in " + pap + "\nWriting record ID 22, $0300-$0302, 3 bytes\n"),
+    EXPECT_NE(fromTape.out.find("Block $0300-$0302, 3 bytes\nWriting record ID 22, $0300-$0302, 3 bytes\n"),
               std::string::npos)
         << fromTape.out;
     EXPECT_EQ(ReadFile(kim), std::string("KIM1\x00\x03\x03\x00\x22", 9) + WorkedBytes);
@@ -153,16 +153,19 @@ TEST_F(ZeltoconvCassetteTest, TapesAndMameCassettesKeepTheirAddressAndId)
     EXPECT_EQ(ReadFile(bin), WorkedBytes);
 }
 
-TEST_F(ZeltoconvCassetteTest, TakesTheFirstGoodRecordOrTheOneWithTheId)
+// A tape holds every good record, each a block; --id picks one.
+TEST_F(ZeltoconvCassetteTest, TakesEveryGoodRecordOrTheOneWithTheId)
 {
     const std::string recording = ThreeRecords();
     const std::string pap = folder.Path("out.pap");
 
-    const Result first = Run({recording, pap});
-    EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_NE(first.out.find("fails its checksum"), std::string::npos) << "the log tells of the bad record";
-    EXPECT_NE(first.out.find("Found record ID 01, $0300-$0302, 3 bytes, speed 3"), std::string::npos) << first.out;
-    EXPECT_EQ(ReadFile(pap), TapeAt0300);
+    const Result every = Run({recording, pap});
+    EXPECT_EQ(every.status, 0) << every.err;
+    EXPECT_NE(every.out.find("fails its checksum"), std::string::npos) << "the log tells of the bad record";
+    EXPECT_NE(every.out.find("Found record ID 01, $0300-$0302, 3 bytes, speed 3"), std::string::npos) << every.out;
+    EXPECT_NE(every.out.find("Block $0300-$0302, 3 bytes\nBlock $0400-$0401, 2 bytes\n"), std::string::npos)
+        << every.out;
+    EXPECT_EQ(ReadFile(pap), ";030300A90060010F\r\n;0204004242008A\r\n;0000020002");
 
     const Result second = Run({"--id", "2", recording, pap});
     EXPECT_EQ(second.status, 0) << second.err;
@@ -249,9 +252,8 @@ TEST_F(ZeltoconvCassetteTest, RefusedArgumentsAndKinds)
              std::tuple{std::vector<std::string>{"--speed", "4", bin, "p.wav"}, "zeltoconv: --speed must be 1, 2 or 3, not 4\n"},
              {std::vector<std::string>{"--id", "", bin, "p.wav"}, "zeltoconv: --id needs an ID\n"},
              {std::vector<std::string>{bin, "p.wav", "--id"}, "zeltoconv: --id needs an ID\n"},
-             {std::vector<std::string>{"--list", bin}, "zeltoconv: --list reads a recording (.wav, .flac, .aif, .aiff)\n"},
-             {std::vector<std::string>{"--list", "a.wav", "b.wav"}, "zeltoconv: --list takes a RECORDING and nothing else\n"},
-             {std::vector<std::string>{"--list", "--id", "1", "a.wav"}, "zeltoconv: --list takes a RECORDING and nothing else\n"},
+             {std::vector<std::string>{"--list", "a.wav", "b.wav"}, "zeltoconv: --list takes a FILE and nothing else\n"},
+             {std::vector<std::string>{"--list", "--id", "1", "a.wav"}, "zeltoconv: --list takes a FILE and nothing else\n"},
          }) {
         const Result result = Run(arguments);
         EXPECT_EQ(result.status, 2) << message;
@@ -268,9 +270,9 @@ TEST_F(ZeltoconvCassetteTest, RefusedArgumentsAndKinds)
     for (const auto& [arguments, message] : {
              std::tuple{std::vector<std::string>{"--id", "0", bin, "p.wav"}, "A cassette record's ID must be 01 to FE"},
              {std::vector<std::string>{"--start", "0", big, "p.kim"},
-              "BIN file too large for a cassette record, maximum 65535 bytes"},
+              "a MAME cassette holds at most 65535 bytes"},
              {std::vector<std::string>{folder.Path("big.pap"), "p.wav"},
-              "Papertape too large for a cassette record, maximum 65535 bytes"},
+              "Block $0200-$01FF, 65536 bytes, too large for a cassette record, maximum 65535 bytes"},
              {std::vector<std::string>{"a.wav", "p.flac"}, "Input and output tyep should be different, nothing to convert"},
              {std::vector<std::string>{"--start", "$FFFF", bin, "p.aiff"}, "The bytes run past the end of the board's memory"},
          }) {

@@ -67,7 +67,8 @@ TEST_F(ZeltoconvTest, UsageAndInformation)
 {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("Usage: zeltoconv [--start ADDR] [--id ID] [--speed 1|2|3] [--] INPUT OUTPUT"), std::string::npos);
+    EXPECT_NE(help.out.find("Usage: zeltoconv [--start ADDR] [--fill BYTE] [--id ID] [--speed 1|2|3] [--] INPUT OUTPUT"),
+              std::string::npos);
     EXPECT_NE(help.out.find("--start=ADDR"), std::string::npos);
     EXPECT_NE(help.out.find("\n  --                ends the options"), std::string::npos);
 

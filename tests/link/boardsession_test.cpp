@@ -238,7 +238,7 @@ TEST_F(BoardSessionTest, ATapeFileIsLoadedAtItsOwnAddress)
 TEST_F(BoardSessionTest, AProgramOfSeveralBlocksGoesInOneLoad)
 {
     MemoryImage program = test::OneBlock(test::CountingBytes(40), 0x0200, "prog.hex line 1");
-    const std::string vectors = "\x00\x1C\x00\x02\x00\x1C";
+    const std::string vectors("\x00\x1C\x00\x02\x00\x1C", 6);
     ASSERT_EQ(program.Add(0x17FA, reinterpret_cast<const std::uint8_t*>(vectors.data()), vectors.size(), "prog.hex line 4"),
               std::nullopt);
     std::string failure;

@@ -223,7 +223,8 @@ TEST_F(LinkPortTest, ADamagedTapeOrAnImageTooLargeIsRefusedBeforeThePortIsOpened
     test::WriteFile(request.file, test::CountingBytes(0x10001));
     const LinkRun tooLarge = Send(request);
     EXPECT_EQ(tooLarge.outcome, link::LinkEnd::Failed);
-    EXPECT_EQ(tooLarge.message, "the image in " + request.file + " is 65537 bytes, more than the board's 64 KiB of memory");
+    EXPECT_EQ(tooLarge.message,
+              "the block at $0200 from " + request.file + " is 65537 bytes, more than the board's 64 KiB of memory");
 }
 
 TEST_F(LinkPortTest, ARequestOutsideTheAddressRangeIsRefused)

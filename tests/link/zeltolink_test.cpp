@@ -169,7 +169,8 @@ TEST_F(ZeltolinkTest, StartForATapeGetsANoteOnWhereItLoadsAndTheTapeIsReadOnce)
         if (writer.joinable())
             writer.join();
         ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "zeltolink: note: --start is not used for a tape; " + tape + " loads at $0300\n");
+        EXPECT_EQ(result.err,
+                  "zeltolink: note: --start is not used for KIM-1 paper tape; " + tape + " loads at $0300-$031D\n");
         EXPECT_EQ(Bytes(board.Memory(0x0300, image.size())), image);
         EXPECT_NE(result.out.find("Loaded $0300-$031D into the board\n"), std::string::npos) << result.out;
     }
