@@ -8,7 +8,8 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING)
         set(ZELTO_MAN_NAMES
             "zelto=window that converts KIM-1 binary images to paper tape and back"
             "zeltoconv=convert KIM-1 binary images, paper tapes and cassette recordings"
-            "zeltolink=load a program into a KIM-1 over its serial line and read its memory back")
+            "zeltolink=load a program into a KIM-1 over its serial line and read its memory back"
+            "kim1board=a model of a KIM-1 on a pseudo-terminal, for trying zeltolink without a board")
         set(pages)
         set(programs)
         foreach(entry IN LISTS ZELTO_MAN_NAMES)

@@ -11,7 +11,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "and a command-line converter (zeltoconv); zeltolink loads a program into\n"
     "the board over its serial line and reads its memory back. Both converters\n"
     "also read and write the board's cassette records, as recordings (WAV, FLAC,\n"
-    "AIFF) and as MAME's .kim cassettes.")
+    "AIFF) and as MAME's .kim cassettes. kim1board, a model of the board on a\n"
+    "pseudo-terminal, is there for trying zeltolink without one.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

@@ -21,10 +21,18 @@ dpkg-deb --field "$deb" Depends | grep -q 'libqt6serialport6' ||
 dpkg-deb --field "$deb" Depends | grep -q 'libsndfile1' ||
     { echo "package: it does not depend on the audio file library" >&2; exit 1; }
 
+# Each program with its manual page, as the package lists them.
+listing=$(dpkg -c "$deb" | awk '{print $NF}')
+for program in zelto zeltoconv zeltolink kim1board; do
+    for file in ./usr/bin/$program ./usr/share/man/man1/$program.1.gz; do
+        grep -qxF "$file" <<<"$listing" || { echo "package: dpkg -c lists no $file" >&2; exit 1; }
+    done
+done
+
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 dpkg-deb -x "$deb" "$prefix"
-for file in usr/bin/zelto usr/bin/zeltoconv usr/bin/zeltolink usr/share/zelto/zeltohelp.html usr/share/zelto/zelto-terminal.png \
+for file in usr/bin/zelto usr/bin/zeltoconv usr/bin/zeltolink usr/bin/kim1board usr/share/zelto/zeltohelp.html usr/share/zelto/zelto-terminal.png \
     usr/share/applications/zelto.desktop \
     usr/share/icons/hicolor/256x256/apps/zelto.png usr/share/doc/zelto/copyright; do
     [[ -f "$prefix/$file" ]] || { echo "package: $file is missing" >&2; exit 1; }
@@ -44,7 +52,7 @@ printf '\xA9\x00\x60' >"$prefix/prog.bin"
 "$prefix/usr/bin/zeltoconv" "$prefix/prog.bin" "$prefix/prog.wav" >/dev/null
 [[ "$("$prefix/usr/bin/zeltoconv" --list "$prefix/prog.wav")" == 'ID 01, $0200-$0202, 3 bytes, speed 1, at 0.50 s, checksum good' ]] ||
     { echo "package: the packaged zeltoconv wrote a recording it cannot read back" >&2; exit 1; }
-for program in zelto zeltolink; do
+for program in zelto zeltolink kim1board; do
     if ldd "$prefix/usr/bin/$program" | grep 'not found'; then
         echo "package: the packaged $program misses libraries" >&2
         exit 1
@@ -54,7 +62,16 @@ done
 message=$("$prefix/usr/bin/zeltolink" receive --port "$prefix/ttyNone" --from 0 --to 1 "$prefix/out.bin" 2>&1 || true)
 [[ "$message" == "cannot open $prefix/ttyNone: "* ]] ||
     { echo "package: the packaged zeltolink said: $message" >&2; exit 1; }
+# The packaged model serves a port, where the packaged zeltolink loads a program.
+exec {model}< <(exec "$prefix/usr/bin/kim1board" 2>/dev/null)
+model_pid=$!
+read -r -t 10 port <&"$model" || { echo "package: the packaged kim1board named no port" >&2; exit 1; }
+"$prefix/usr/bin/zeltolink" send --port "$port" "$prefix/prog.bin" >/dev/null ||
+    { echo "package: the packaged zeltolink could not load the packaged kim1board" >&2; kill "$model_pid"; exit 1; }
+kill "$model_pid"
+exec {model}<&-
 echo "Installed into a clean folder and converted a tape and a recording with the packaged zeltoconv"
+echo "The packaged zeltolink loaded a program into the packaged kim1board on $port"
 # Help, pressed in the packaged window started from an empty folder, finds
 # the page installed beside the program's prefix.
 "$root/tests/app/zelto_under_xvfb.sh" "$prefix/usr/bin/zelto" 1280x800 660,286 \
@@ -63,7 +80,7 @@ echo "Help in the packaged window opens $prefix/usr/share/zelto/zeltohelp.html"
 
 # The manual pages: there, shown without a warning from man, and none of
 # lintian's complaints about manual pages.
-for program in zelto zeltoconv zeltolink; do
+for program in zelto zeltoconv zeltolink kim1board; do
     page="$prefix/usr/share/man/man1/$program.1.gz"
     [[ -f "$page" ]] || { echo "package: the manual page of $program is missing" >&2; exit 1; }
     warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
@@ -75,7 +92,7 @@ if lintian "$deb" 2>&1 | grep -E 'manpage|manual-page|groff'; then
     echo "package: lintian finds fault with the manual pages" >&2
     exit 1
 fi
-echo "The manual pages of zelto, zeltoconv and zeltolink show without warnings"
+echo "The manual pages of zelto, zeltoconv, zeltolink and kim1board show without warnings"
 
 # "Open with": the desktop entry takes a file, and a .pap file has the
 # tape's type, which the entry opens.

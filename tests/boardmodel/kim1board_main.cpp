@@ -13,17 +13,35 @@
 
 namespace {
 
-void Usage()
+// The help text, in the form of the other programs' --help, from which
+// help2man makes the manual page.
+void Usage(std::ostream& out)
 {
-    std::cerr << "usage: kim1board [--silent] [--latency MS] [--flip CHARACTER:BIT]... [--misread CHARACTER:BIT]...\n"
-                 "                 [--program ADDR]\n"
-                 "Serves a KIM-1 model on a pseudo-terminal and prints its port name.\n"
-                 "--flip flips that bit of the CHARACTERth character received (0-based), as noise.\n"
-                 "--misread flips it in what the CPU reads only; the echo stays right.\n"
-                 "--latency puts a USB serial adapter with that latency timer (e.g. 1 or 16) between\n"
-                 "the port and the board: its output comes in packets, what is written waits for a 1 ms frame.\n"
-                 "--program: G at ADDR (hex) starts a program that answers each line it\n"
-                 "reads with READ and the line; a line of Q goes back to the monitor.\n";
+    out << "Usage: kim1board [--silent] [--latency MS] [--flip CHARACTER:BIT]...\n"
+           "                 [--misread CHARACTER:BIT]... [--program ADDR]\n"
+           "       kim1board --help\n"
+           "\n"
+           "Serves a model of a KIM-1 in TTY mode on a pseudo-terminal and prints its\n"
+           "port name (such as /dev/pts/7), for trying zeltolink and the window's Board\n"
+           "menu without a board. It runs until Ctrl+C, SIGTERM or SIGHUP, then tells\n"
+           "how many characters it received and misread, and how many ERR it printed.\n"
+           "\n"
+           "  --silent          a board that is switched off: no echo, no answer\n"
+           "  --latency MS      a USB serial adapter with that latency timer (e.g. 1 or\n"
+           "                    16) between the port and the board: its output comes in\n"
+           "                    packets, what is written waits for a 1 ms frame\n"
+           "  --flip CHARACTER:BIT\n"
+           "                    flips that bit (0-7) of the CHARACTERth character\n"
+           "                    received (0-based), as noise; the echo shows it\n"
+           "  --misread CHARACTER:BIT\n"
+           "                    flips that bit (0-6) in what the CPU reads only; the\n"
+           "                    echo stays right\n"
+           "  --program ADDR    G at ADDR (hex) starts a program that prints HELLO FROM\n"
+           "                    ADDR and answers each line it reads with READ and the\n"
+           "                    line; a line of Q goes back to the monitor\n"
+           "  --help            show this text\n"
+           "\n"
+           "Exit status: 0 stopped, 1 no pseudo-terminal to be had, 2 usage error.\n";
 }
 
 }  // namespace
@@ -40,7 +58,7 @@ int main(int argc, char** argv)
             char* end = nullptr;
             const double ms = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(ms > 0 && ms <= 1000)) {
-                Usage();
+                Usage(std::cerr);
                 return 2;
             }
             adapter.latencyUs = ms * 1000;
@@ -51,13 +69,14 @@ int main(int argc, char** argv)
             int bit = 0;
             const int highestBit = argument == "--flip" ? 7 : 6;
             if (std::sscanf(argv[++i], "%lu:%d", &character, &bit) != 2 || bit < 0 || bit > highestBit) {
-                Usage();
+                Usage(std::cerr);
                 return 2;
             }
             (argument == "--flip" ? options.flips : options.misreads).push_back({character, bit});
         } else {
-            Usage();
-            return argument == "--help" ? 0 : 2;
+            const bool help = argument == "--help";
+            Usage(help ? std::cout : std::cerr);
+            return help ? 0 : 2;
         }
     }
 
