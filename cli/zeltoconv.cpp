@@ -80,7 +80,7 @@ std::string Usage()
             for (const char c : tag)
                 line += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         }
-        line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
+        line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
         kinds += line + kind.description;
         if (kind.kind == zelto::FileKind::Binary)
             kinds += ", and every extension not named here";
