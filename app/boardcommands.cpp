@@ -69,8 +69,7 @@ void BoardCommands::ReceiveFromBoard(const SelectionState& selection)
     link::ReceiveRequest request;
     request.port = choices->port.toStdString();
     request.baud = choices->speed;
-    request.from = choices->from;
-    request.to = choices->to;
+    request.ranges = {{choices->from, choices->to}};
     request.output = choices->output.toStdString();
     Run(request, QStringLiteral("Receive from board"));
 }

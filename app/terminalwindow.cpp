@@ -389,8 +389,7 @@ void TerminalWindow::AskReceive()
     link::ReceiveRequest request;
     request.port = port_.toStdString();
     request.baud = speed_;
-    request.from = *from;
-    request.to = *to;
+    request.ranges = {{*from, *to}};
     request.output = output.toStdString();
     Receive(request);
 }

@@ -44,7 +44,7 @@ constexpr const char* UsageText =
     "                      [--no-verify] [--char-delay MS] [--any-memory]\n"
     "                      [--term [--capture FILE]] FILE\n"
     "       zeltolink receive [--port PORT] [--baud RATE] --from ADDR --to ADDR\n"
-    "                         OUTPUT\n"
+    "                         [--from ADDR --to ADDR]... OUTPUT\n"
     "       zeltolink term [--port PORT] [--baud RATE] [--wake] [--capture FILE]\n"
     "       zeltolink type [--port PORT] [--baud RATE] [--wake] [--capture FILE]\n"
     "                      [--line-wait MS] FILE\n"
@@ -54,10 +54,14 @@ constexpr const char* UsageText =
     "Loads a program into a KIM-1 (or a board with its monitor) over its serial\n"
     "line in TTY mode, or reads the board's memory back.\n"
     "\n"
-    "  send      loads FILE: a .pap tape as it stands, any other file as a binary\n"
-    "            image at --start; then reads the memory back and compares it\n"
-    "  receive   reads the memory from --from to --to (both included) into OUTPUT:\n"
-    "            a .pap OUTPUT as a tape, any other as a binary image\n"
+    "  send      loads FILE, of any kind zeltoconv reads (a tape, Intel HEX,\n"
+    "            S-records, PRG, a recording, a MAME cassette), each block at its\n"
+    "            own address, a raw binary image at --start; then reads each\n"
+    "            block back and compares it\n"
+    "  receive   reads the memory from --from to --to (both included) into\n"
+    "            OUTPUT, of any kind zeltoconv writes; several ranges, each a\n"
+    "            block, for a kind that holds blocks (.pap, .hex, .srec, a\n"
+    "            recording)\n"
     "  term      a terminal on the board's line: keys and pastes go to the board\n"
     "            at its pace; Ctrl-] h lists the terminal's commands\n"
     "  type      types the text FILE into the board at its pace, what the board\n"
@@ -72,7 +76,7 @@ constexpr const char* UsageText =
     "  --char-delay MS  milliseconds added to every gap, for unusual clones\n"
     "  --any-memory     load over the monitor's ROM, the I/O and the cells the monitor\n"
     "                   works with all the same, for a board whose memory differs\n"
-    "  --from ADDR, --to ADDR  the range to receive\n"
+    "  --from ADDR, --to ADDR  a range to receive; again for another\n"
     "  --term           after the send, stay on the line as term\n"
     "  --wake           wake the board (DEL) first; else nothing is sent unasked\n"
     "  --capture FILE   append what the board prints to FILE\n"
@@ -94,7 +98,11 @@ const std::map<std::string, std::vector<std::string>> FlagOptions = {
 
 struct Arguments {
     std::string command;
+    // The last value of each option; --from and --to may come again, each
+    // pair a range.
     std::map<std::string, std::string> values;
+    std::vector<std::string> froms;
+    std::vector<std::string> tos;
     std::set<std::string> flags;
     std::vector<std::string> files;
 };
@@ -125,14 +133,16 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
         } else if (FlagOptions.count(word)) {
             arguments.flags.insert(word);
         } else if (IsValueOption(name)) {
-            if (equals != std::string::npos) {
-                arguments.values[name] = word.substr(equals + 1);
-            } else if (i + 1 < words.size()) {
-                arguments.values[name] = words[++i];
-            } else {
+            if (equals == std::string::npos && i + 1 == words.size()) {
                 std::cerr << "zeltolink: " << name << " needs a value\n";
                 return std::nullopt;
             }
+            const std::string value = equals != std::string::npos ? word.substr(equals + 1) : words[++i];
+            arguments.values[name] = value;
+            if (name == "--from")
+                arguments.froms.push_back(value);
+            else if (name == "--to")
+                arguments.tos.push_back(value);
         } else {
             std::cerr << "zeltolink: unknown option " << word << '\n';
             return std::nullopt;
@@ -175,8 +185,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
                                                        : std::string("zeltolink: expected one FILE\n"));
         return std::nullopt;
     }
-    if (arguments.command == "receive" && (!arguments.values.count("--from") || !arguments.values.count("--to"))) {
-        std::cerr << "zeltolink: receive needs --from and --to\n";
+    if (arguments.command == "receive" && (arguments.froms.empty() || arguments.froms.size() != arguments.tos.size())) {
+        std::cerr << "zeltolink: receive needs --from and --to, a --to for each --from\n";
         return std::nullopt;
     }
     return arguments;
@@ -414,18 +424,23 @@ int Run(int argc, char** argv)
     zelto::link::ReceiveRequest request;
     request.baud = baud;
     request.output = arguments->files[0];
-    const std::optional<std::int32_t> from = ParseAddress("--from", *value("--from"));
-    if (!from)
-        return ExitUsage;
-    const std::optional<std::int32_t> to = ParseAddress("--to", *value("--to"));
-    if (!to)
-        return ExitUsage;
-    if (*from > *to) {
-        std::cerr << "zeltolink: --from must not lie above --to\n";
+    for (std::size_t i = 0; i < arguments->froms.size(); ++i) {
+        const std::optional<std::int32_t> from = ParseAddress("--from", arguments->froms[i]);
+        if (!from)
+            return ExitUsage;
+        const std::optional<std::int32_t> to = ParseAddress("--to", arguments->tos[i]);
+        if (!to)
+            return ExitUsage;
+        if (*from > *to) {
+            std::cerr << "zeltolink: --from must not lie above --to\n";
+            return ExitUsage;
+        }
+        request.ranges.push_back({*from, *to});
+    }
+    if (const std::optional<std::string> problem = zelto::link::RequestProblem(request)) {
+        std::cerr << "zeltolink: " << *problem << '\n';
         return ExitUsage;
     }
-    request.from = *from;
-    request.to = *to;
     const std::optional<std::string> port = ChosenPort(value("--port"));
     if (!port)
         return ExitFailure;

@@ -327,31 +327,32 @@ LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const Tape
 
 LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkObserver& observer)
 {
-    std::vector<std::uint8_t> bytes;
-    const auto from = static_cast<std::uint16_t>(request.from);
-    const auto count = static_cast<std::size_t>(request.to - request.from + 1);
+    MemoryImage image;
     return Run([&] {
         {
             MonitorSession session(line, TimingOf(request.baud, 0.0), request.port);
             WakeBoard(session, request.port, request.baud, observer);
-            observer.Log("Reading " + AddressRangeText(from, count) + ", " +
-                         ReadTimeText(ExpectedReadTime(count, request.baud)) + " at " + std::to_string(request.baud) +
-                         " baud");
             MemoryReader reader(session, observer, "The receive");
-            bytes = reader.Read(from, count);
+            for (const BoardRange& range : request.ranges) {
+                const auto from = static_cast<std::uint16_t>(range.from);
+                const auto count = static_cast<std::size_t>(range.to - range.from + 1);
+                observer.Log("Reading " + AddressRangeText(from, count) + ", " +
+                             ReadTimeText(ExpectedReadTime(count, request.baud)) + " at " +
+                             std::to_string(request.baud) + " baud");
+                const std::vector<std::uint8_t> bytes = reader.Read(from, count);
+                if (std::optional<std::string> refusal = image.Add(from, bytes.data(), bytes.size(), "the board"))
+                    throw LinkFailure(*refusal);
+            }
             reader.Restore();
         }
-        MemoryImage image;
         std::string failure;
         std::vector<std::string> notes;
-        if (std::optional<std::string> refusal = image.Add(from, bytes.data(), bytes.size(), "the board"))
-            throw LinkFailure(*refusal);
         const bool written = WriteImageFile(image, request.output, WriteOptions{}, notes, failure);
         for (const std::string& note : notes)
             observer.Log(note);
         if (!written)
             throw LinkFailure(failure);
-        observer.Log("Wrote " + AddressRangeText(from, count) + " to " + request.output);
+        observer.Log("Wrote " + RangesText(image) + " to " + request.output);
     });
 }
 

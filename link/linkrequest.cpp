@@ -1,5 +1,8 @@
 #include "linkrequest.h"
 
+#include "formats/filekinds.h"
+#include "formats/papertape/papertapeformat.h"
+
 namespace zelto::link {
 
 namespace {
@@ -29,8 +32,22 @@ std::optional<std::string> RequestProblem(const SendRequest& request)
 
 std::optional<std::string> RequestProblem(const ReceiveRequest& request)
 {
-    if (!IsAddress(request.from) || !IsAddress(request.to) || request.from > request.to)
-        return std::string("the range to receive must run up from its start within $0000-$FFFF");
+    if (request.ranges.empty())
+        return std::string("there is no range to receive");
+    for (const BoardRange& range : request.ranges) {
+        if (!IsAddress(range.from) || !IsAddress(range.to) || range.from > range.to)
+            return std::string("each range to receive must run up from its start within $0000-$FFFF");
+        for (const BoardRange& other : request.ranges) {
+            if (&other != &range && other.from <= range.to && range.from <= other.to)
+                return "the ranges $" + Hex4Text(range.from) + "-$" + Hex4Text(range.to) + " and $" +
+                       Hex4Text(other.from) + "-$" + Hex4Text(other.to) + " overlap";
+        }
+    }
+    if (request.ranges.size() > 1 && !KindOfPath(request.output).holdsBlocks) {
+        return std::string("a ") + KindOfPath(request.output).description + " holds one range; " + request.output +
+               " cannot take " + std::to_string(request.ranges.size()) +
+               ": write a kind that holds blocks (.pap, .hex, .srec or a recording)";
+    }
     return BaudProblem(request.baud);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zelto::link {
 
@@ -25,13 +26,18 @@ struct SendRequest {
     bool anyMemory = false;
 };
 
-// The board's memory from..to, both inclusive, written to output: a .pap
-// output as a tape at from, any other as a binary image.
+// The board's memory from..to, both inclusive.
+struct BoardRange {
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+};
+
+// The board's memory in the ranges, each a block, written to output as its
+// kind says; a kind that holds one run of bytes takes one range.
 struct ReceiveRequest {
     std::string port;
     int baud = DefaultBaud;
-    std::int32_t from = 0;
-    std::int32_t to = 0;
+    std::vector<BoardRange> ranges;
     std::string output;
 };
 

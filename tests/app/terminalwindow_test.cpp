@@ -85,8 +85,7 @@ private slots:
 
         link::ReceiveRequest receive;
         receive.port = board.PortName();
-        receive.from = 0x0400;
-        receive.to = 0x0401;
+        receive.ranges = {{0x0400, 0x0401}};
         receive.output = folder.filePath(QStringLiteral("back.bin")).toStdString();
         window.Receive(receive);
         QTRY_VERIFY_WITH_TIMEOUT(window.Shown().contains(QStringLiteral("*** Wrote $0400-$0401 to ")), LineTimeoutMs);

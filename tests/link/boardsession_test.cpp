@@ -1,6 +1,7 @@
 // The board dialogue against a simulated KIM-1 in simulated time.
 
 #include "boardsession.h"
+#include "convert/imagefiles.h"
 #include "convert/selectioncommands.h"
 #include "formats/papertape/papertapeformat.h"
 #include "lowlatency.h"
@@ -795,7 +796,7 @@ TEST_P(ReceiveTest, WritesExactlyTheRangeAndPutsTheEndAddressBack)
     board.memory[0x17F7] = 0x34;
     board.memory[0x17F8] = 0x12;
     const std::array<std::uint8_t, 0x10000> before = board.memory;
-    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, c.from, c.to, folder.Path(c.output)};
+    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{c.from, c.to}}, folder.Path(c.output)};
     ASSERT_EQ(link::ReceiveMemory(board, receive, observer), Done);
     EXPECT_EQ(board.memory, before);
     EXPECT_EQ(board.violations, std::vector<std::string>{});
@@ -814,6 +815,30 @@ TEST_P(ReceiveTest, WritesExactlyTheRangeAndPutsTheEndAddressBack)
         got.assign(image->image.Blocks().front().bytes.begin(), image->image.Blocks().front().bytes.end());
     }
     EXPECT_EQ(got, expected);
+}
+
+// Several ranges go into one file of several blocks, each read as one is.
+TEST_F(BoardSessionTest, SeveralRangesBecomeTheBlocksOfOneTape)
+{
+    for (std::size_t a = 0; a < board.memory.size(); ++a)
+        board.memory[a] = static_cast<std::uint8_t>(a * 7 + 3);
+    const std::array<std::uint8_t, 0x10000> before = board.memory;
+    test::TempFolder folder;
+    const link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x17FA, 0x17FF}, {0x0200, 0x0230}}, folder.Path("two.pap")};
+    ASSERT_EQ(link::ReceiveMemory(board, receive, observer), Done);
+    EXPECT_EQ(board.memory, before);
+    EXPECT_TRUE(observer.Logged("Wrote $0200-$0230 and $17FA-$17FF to " + receive.output));
+    MemoryImage image;
+    std::vector<std::string> notes;
+    std::string failure;
+    ASSERT_TRUE(ReadImageFile(receive.output, ReadOptions{}, image, notes, failure)) << failure;
+    ASSERT_EQ(image.Blocks().size(), 2u);
+    for (const MemoryBlock& block : image.Blocks()) {
+        const auto start = before.begin() + block.address;
+        EXPECT_EQ(block.bytes, std::vector<std::uint8_t>(start, start + static_cast<std::ptrdiff_t>(block.bytes.size())));
+    }
+    EXPECT_EQ(image.Blocks()[0].address, 0x0200);
+    EXPECT_EQ(image.Blocks()[1].address, 0x17FA);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogue, ReceiveTest,
@@ -842,7 +867,7 @@ protected:
 
     bool EndAddressKept() const { return board.memory[0x17F7] == 0x34 && board.memory[0x17F8] == 0x12; }
 
-    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, 0x0200, 0x0DFF, folder.Path("memory.bin")};
+    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0200, 0x0DFF}}, folder.Path("memory.bin")};
 };
 
 TEST_F(PartsTest, ABadRecordIsReadAgainWithItsPartOnly)
@@ -878,11 +903,11 @@ TEST_F(PartsTest, AReceiveSaysAtItsStartAboutHowLongItTakes)
         board = SimulatedBoard(c.baud);
         observer = RecordingObserver();
         receive.baud = c.baud;
-        receive.to = c.to;
+        receive.ranges.front().to = c.to;
         ASSERT_EQ(Receive(), Done) << c.told;
         EXPECT_TRUE(observer.Logged(c.told)) << c.told;
         // Near what the board's pace makes of it.
-        const auto count = static_cast<std::size_t>(c.to - receive.from + 1);
+        const auto count = static_cast<std::size_t>(c.to - receive.ranges.front().from + 1);
         const double ratio = static_cast<double>(link::ExpectedReadTime(count, c.baud).count()) /
                              static_cast<double>(board.Now().count());
         EXPECT_GT(ratio, 0.85) << c.told;
@@ -983,8 +1008,7 @@ class DisplayNoiseTest : public PartsTest, public ::testing::WithParamInterface<
 TEST_P(DisplayNoiseTest, ADigitChangedOnTheWayBackInACellDisplayIsNotTaken)
 {
     const DisplayNoiseCase& c = GetParam();
-    receive.from = c.from;
-    receive.to = c.to;
+    receive.ranges = {{c.from, c.to}};
     const std::array<std::uint8_t, 0x10000> before = board.memory;
     // Where the cell's first display comes in a run without noise.
     ASSERT_EQ(Receive(), Done);

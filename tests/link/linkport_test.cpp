@@ -196,7 +196,7 @@ TEST_F(LinkPortTest, CancelStopsAReceiveAfterThePartInProgressAndPutsTheEndAddre
     Kim1Board board;
     board.SetMemory(0x17F7, {0x34, 0x12});
     // 128 records, dumped 42 at a time.
-    const link::ReceiveRequest request{board.PortName(), 9600, 0x0200, 0x0DFF, folder.Path("memory.bin")};
+    const link::ReceiveRequest request{board.PortName(), 9600, {{0x0200, 0x0DFF}}, folder.Path("memory.bin")};
     const LinkRun run = Receive(request, CancelAt(10));
     EXPECT_EQ(run.outcome, link::LinkEnd::Cancelled);
     EXPECT_EQ(run.message, "The receive was cancelled");
@@ -229,12 +229,12 @@ TEST_F(LinkPortTest, ADamagedTapeOrAnImageTooLargeIsRefusedBeforeThePortIsOpened
 
 TEST_F(LinkPortTest, ARequestOutsideTheAddressRangeIsRefused)
 {
-    link::ReceiveRequest receive{folder.Path("no-such-port"), 9600, 0x0300, 0x02FF, folder.Path("out.bin")};
+    link::ReceiveRequest receive{folder.Path("no-such-port"), 9600, {{0x0300, 0x02FF}}, folder.Path("out.bin")};
     link::SendRequest send;
     send.port = receive.port;
     send.file = folder.Path("prog.bin");
     send.goAddr = 0x10000;
-    EXPECT_EQ(link::RequestProblem(receive), "the range to receive must run up from its start within $0000-$FFFF");
+    EXPECT_EQ(link::RequestProblem(receive), "each range to receive must run up from its start within $0000-$FFFF");
     EXPECT_EQ(link::RequestProblem(send), "the start and Go addresses must lie within $0000-$FFFF");
     const LinkRun run = Send(send);
     EXPECT_EQ(run.outcome, link::LinkEnd::Failed);
