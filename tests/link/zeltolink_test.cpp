@@ -1,8 +1,10 @@
 // zeltolink end to end: the built program talks through a real
 // pseudo-terminal to the KIM-1 model, which keeps the board's timing.
 
+#include "formats/papertape/converttopapertape.h"
 #include "formats/papertape/papertapeformat.h"
 #include "kim1board.h"
+#include "oneblock.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +150,71 @@ TEST_F(ZeltolinkTest, ShowsItsProgressOnATerminal)
         EXPECT_EQ(terminal.find("Qt has caught"), std::string::npos) << terminal;
         EXPECT_NE(test::ReadFile(out).find(c.logged), std::string::npos) << test::ReadFile(out);
     }
+}
+
+// A program of two blocks, code and the interrupt vectors, in each kind
+// that holds blocks, and one of one block in each that holds one run: each
+// reaches the board, each block at its own address; --start moves none of
+// them.
+TEST_F(ZeltolinkTest, EveryKindReachesTheBoard)
+{
+    const std::string code = test::CountingBytes(40);
+    const std::string vectors("\x00\x1C\x00\x02\x00\x1C", 6);
+    MemoryImage program = test::OneBlock(code, 0x0200);
+    ASSERT_EQ(program.Add(0x17FA, reinterpret_cast<const std::uint8_t*>(vectors.data()), vectors.size(), "vectors"),
+              std::nullopt);
+    std::string tape;
+    std::string failure;
+    ASSERT_TRUE(WritePaperTapeText(program, "two.pap", tape, failure)) << failure;
+    test::WriteFile(folder.Path("two.pap"), tape);
+    struct Case {
+        const char* file;
+        bool twoBlocks;
+    };
+    for (const Case& c : {Case{"two.pap", true}, Case{"two.wav", true}, Case{"one.kim", false}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder.Path(c.file);
+        if (c.twoBlocks && path != folder.Path("two.pap")) {
+            ASSERT_EQ(Zeltoconv({folder.Path("two.pap"), path}), 0) << test::ReadFile(folder.Path("zeltoconv.err"));
+        }
+        if (!c.twoBlocks) {
+            test::WriteFile(folder.Path("one.bin"), code);
+            ASSERT_EQ(Zeltoconv({"--start", "$0300", folder.Path("one.bin"), path}), 0);
+        }
+        Kim1Board board;
+        const Result result = Run({"send", "--port", board.PortName(), "--start", "$0400", path});
+        ASSERT_EQ(result.status, 0) << result.err;
+        if (c.twoBlocks) {
+            EXPECT_EQ(Bytes(board.Memory(0x0200, code.size())), code);
+            EXPECT_EQ(Bytes(board.Memory(0x17FA, vectors.size())), vectors);
+            EXPECT_NE(result.out.find("Read-back matches $0200-$0227 and $17FA-$17FF\n"), std::string::npos)
+                << result.out;
+        } else {
+            EXPECT_EQ(Bytes(board.Memory(0x0300, code.size())), code);
+            EXPECT_NE(result.out.find("Read-back matches $0300-$0327\n"), std::string::npos) << result.out;
+        }
+        EXPECT_EQ(Bytes(board.Memory(0x0400, 1)), std::string(1, '\0'));
+        EXPECT_EQ(board.MisreadCount(), 0u);
+    }
+}
+
+// What the board holds comes back in any kind, several ranges as blocks.
+TEST_F(ZeltolinkTest, AReceiveWritesEveryKind)
+{
+    Kim1Board board;
+    const std::vector<std::uint8_t> code{0xA9, 0x41, 0x20, 0xA0, 0x1E, 0x4C, 0x4F, 0x1C};
+    board.SetMemory(0x0200, code);
+    board.SetMemory(0x17FA, {0x00, 0x1C, 0x00, 0x02, 0x00, 0x1C});
+    const Result result = Run({"receive", "--port", board.PortName(), "--from", "0200", "--to", "0207", "--from",
+                               "17FA", "--to", "17FF", folder.Path("back.wav")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(Zeltoconv({"--list", folder.Path("back.wav")}), 0);
+    const std::string listed = test::ReadFile(folder.Path("zeltoconv.out"));
+    EXPECT_NE(listed.find("ID 01, $0200-$0207, 8 bytes"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("ID 02, $17FA-$17FF, 6 bytes"), std::string::npos) << listed;
+    ASSERT_EQ(Zeltoconv({folder.Path("back.wav"), folder.Path("back.pap")}), 0);
+    EXPECT_EQ(test::ReadFile(folder.Path("back.pap")),
+              ";080200A94120A01E4C4F1C0289\r\n;0617FA001C0002001C0151\r\n;0000020002");
 }
 
 TEST_F(ZeltolinkTest, StartForATapeGetsANoteOnWhereItLoadsAndTheTapeIsReadOnce)
