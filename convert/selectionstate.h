@@ -1,14 +1,11 @@
 #pragma once
 
+#include "formats/filekinds.h"
+
 #include <cstdint>
 #include <string>
 
 namespace zelto {
-
-// Type tag of a paper tape file; every other tag marks a binary image.
-inline constexpr const char* PaperTape = "PAP";
-
-inline constexpr std::int32_t DefaultStartAddr = 0x0200;
 
 // The files and the start address the user has chosen so far.
 struct SelectionState {

@@ -13,11 +13,15 @@ namespace zelto {
 
 enum class FileKind { Binary, PaperTape, IntelHex, SRecord, Prg, Recording, MameCassette };
 
+// Where a program goes unless it says otherwise: the KIM-1's free memory
+// above the stack page.
+inline constexpr std::int32_t DefaultStartAddr = 0x0200;
+
 // What reading a file takes besides its name.
 struct ReadOptions {
     // Where a raw binary's first byte belongs; the other kinds carry their
     // addresses.
-    std::int32_t startAddr = 0x0200;
+    std::int32_t startAddr = DefaultStartAddr;
     // The one cassette record to take from a recording, else every good one.
     std::optional<std::uint8_t> id;
 };
