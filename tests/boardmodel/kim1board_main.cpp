@@ -16,14 +16,12 @@ namespace {
 void Usage()
 {
     std::cerr << "usage: kim1board [--silent] [--latency MS] [--flip CHARACTER:BIT]... [--misread CHARACTER:BIT]...\n"
-                 "                 [--program ADDR]\n"
                  "Serves a KIM-1 model on a pseudo-terminal and prints its port name.\n"
                  "--flip flips that bit of the CHARACTERth character received (0-based), as noise.\n"
                  "--misread flips it in what the CPU reads only; the echo stays right.\n"
                  "--latency puts a USB serial adapter with that latency timer (e.g. 1 or 16) between\n"
                  "the port and the board: its output comes in packets, what is written waits for a 1 ms frame.\n"
-                 "--program: G at ADDR (hex) starts a program that answers each line it\n"
-                 "reads with READ and the line; a line of Q goes back to the monitor.\n";
+                 "G runs the program in the board's memory on its 6502.\n";
 }
 
 }  // namespace
@@ -44,8 +42,6 @@ int main(int argc, char** argv)
                 return 2;
             }
             adapter.latencyUs = ms * 1000;
-        } else if (argument == "--program" && i + 1 < argc) {
-            options.lineProgram = static_cast<std::uint16_t>(std::strtoul(argv[++i], nullptr, 16));
         } else if ((argument == "--flip" || argument == "--misread") && i + 1 < argc) {
             unsigned long character = 0;
             int bit = 0;

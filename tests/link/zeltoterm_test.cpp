@@ -4,6 +4,7 @@
 
 #include "kim1board.h"
 #include "papertapeformat.h"
+#include "programs/LineProgram.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -393,18 +394,17 @@ TEST_F(ZeltotermTest, EscapeCommands)
 
 TEST_F(ZeltotermTest, SendGoTermShowsWhatTheProgramPrints)
 {
-    Kim1BoardOptions options;
-    options.lineProgram = 0x0200;
-    Kim1Board board(options);
+    Kim1Board board;
     const std::string image = folder.Path("prog.bin");
-    test::WriteFile(image, Program);
+    test::WriteFile(image, std::string(test::LineProgram.bytes.begin(), test::LineProgram.bytes.end()));
     PtyProgram term({"send", "--port", board.PortName(), "--go", "$0200", "--term", image});
     ASSERT_TRUE(term.WaitFor("Started the program at $0200", 30s)) << term.shown;
     ASSERT_TRUE(term.WaitFor("HELLO FROM 0200")) << term.shown;
     term.Type("HI THERE\r");
     ASSERT_TRUE(term.WaitFor("READ HI THERE")) << term.shown;
     term.Type("Q\r");
-    ASSERT_TRUE(term.WaitFor("KIM\r\n0200 A9 ")) << term.shown;
+    // JSR, the program's first byte.
+    ASSERT_TRUE(term.WaitFor("KIM\r\n0200 20 ")) << term.shown;
     term.Type("\x1dq");
     EXPECT_EQ(term.Wait(), 0) << term.shown;
     EXPECT_EQ(board.MisreadCount(), 0u);
