@@ -1,7 +1,6 @@
 #include "kim1bus.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace zelto::test {
 
@@ -43,12 +42,6 @@ std::uint8_t Kim1Bus::Fetch(std::uint16_t address) const
     return Absent(address) ? static_cast<std::uint8_t>(address >> 8) : memory_[address];
 }
 
-void Kim1Bus::ResetVectors()
-{
-    static constexpr std::uint8_t vectors[] = {0x1C, 0x1C, 0x22, 0x1C, 0x1F, 0x1C};
-    std::copy(std::begin(vectors), std::end(vectors), memory_.begin() + 0x1FFA);
-}
-
 void Kim1Bus::InitPorts()
 {
     tty_.aDirection = 0x00;
@@ -61,6 +54,10 @@ std::uint8_t Kim1Bus::Read(std::uint16_t address)
 {
     if (address >= 0xFFFA)
         address = static_cast<std::uint16_t>(address - 0xE000);
+    if (address >= 0x1FFA && address <= 0x1FFF) {
+        static constexpr std::uint8_t vectors[] = {0x1C, 0x1C, 0x22, 0x1C, 0x1F, 0x1C};
+        return vectors[address - 0x1FFA];
+    }
     if (UserChip.Holds(address))
         return ReadPort(user_, false, address & 0x0F);
     if (TtyChip.Holds(address))

@@ -11,7 +11,8 @@
 // The KIM-1's memory map as its 6502 sees it: RAM wherever the options
 // leave memory (a stock board has $0000-$03FF and the 6530s' $1780-$17FF),
 // the monitor's ROM at $1800-$1FFF, whose vectors at $1FFA-$1FFF also answer
-// at $FFFA-$FFFF, and the I/O of the two 6530s at $1700-$177F. The TTY line
+// at $FFFA-$FFFF (the CPU reads the ROM's own, NMI to $1C1C, RESET to $1C22,
+// IRQ and BRK to $1C1F; the cells as held stay what a test put there), and the I/O of the two 6530s at $1700-$177F. The TTY line
 // is the 6530-002's: its input on port A bit 7 ($1740), its output on port
 // B bit 0 ($1742); each timer ($1704-$170F, $1744-$174F) counts cycles and
 // sets its flag, which reaches no interrupt line on a stock board.
@@ -25,7 +26,6 @@ public:
     Kim1Bus(Cells& memory, const Kim1BoardOptions& options, const LineWaveform& input, LevelSteps& output)
         : memory_(memory), options_(options), input_(input), output_(output)
     {
-        ResetVectors();
         InitPorts();
     }
 
@@ -51,9 +51,6 @@ public:
     void InitPorts();
 
 private:
-    // The ROM's own: NMI to $1C1C, RESET to $1C22, IRQ and BRK to $1C1F.
-    void ResetVectors();
-
     struct Timer {
         std::uint64_t startCycle = 0;
         std::uint8_t count = 0;

@@ -241,7 +241,8 @@ TEST_P(TerminalTypingTest, AProgramThatPrintsAfterGIsWaitedFor)
     EXPECT_NE(screen.shown.find("HELLO FROM 0200\nFIRST\nREAD FIRST\nSECOND\nREAD SECOND\nQ\nKIM\n0200 "),
               std::string::npos)
         << screen.shown;
-    EXPECT_NE(screen.shown.find("0201 \n0201 00 "), std::string::npos) << screen.shown;
+    EXPECT_NE(screen.shown.find("0201 \n0201 " + test::Hex2(test::LineProgram.bytes[1]) + " "), std::string::npos)
+        << screen.shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalTypingTest,
