@@ -20,7 +20,14 @@ using tape::CassetteRecord;
 // "$0200-$02C7, 200 bytes"
 std::string RangeAndSizeText(std::uint16_t address, std::size_t count)
 {
-    std::string text = count > 0 ? AddressRangeText(address, count) : "$" + Hex4Text(address);
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly of overlaps in a
+    // chain of + here.
+    std::string text = "$";
+    text += Hex4Text(address);
+    if (count > 0) {
+        text += "-$";
+        text += Hex4Text(static_cast<std::int32_t>((address + count - 1) & 0xFFFF));
+    }
     text += ", ";
     text += std::to_string(count);
     text += count == 1 ? " byte" : " bytes";

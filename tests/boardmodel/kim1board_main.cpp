@@ -18,13 +18,15 @@ namespace {
 void Usage(std::ostream& out)
 {
     out << "Usage: kim1board [--silent] [--latency MS] [--flip CHARACTER:BIT]...\n"
-           "                 [--misread CHARACTER:BIT]... [--program ADDR]\n"
+           "                 [--misread CHARACTER:BIT]...\n"
            "       kim1board --help\n"
            "\n"
            "Serves a model of a KIM-1 in TTY mode on a pseudo-terminal and prints its\n"
            "port name (such as /dev/pts/7), for trying zeltolink and the window's Board\n"
            "menu without a board. It runs until Ctrl+C, SIGTERM or SIGHUP, then tells\n"
            "how many characters it received and misread, and how many ERR it printed.\n"
+           "G runs the program in the model's memory on a 6502 of its own; the\n"
+           "monitor's character routines that programs call are served by the model.\n"
            "\n"
            "  --silent          a board that is switched off: no echo, no answer\n"
            "  --latency MS      a USB serial adapter with that latency timer (e.g. 1 or\n"
@@ -36,9 +38,6 @@ void Usage(std::ostream& out)
            "  --misread CHARACTER:BIT\n"
            "                    flips that bit (0-6) in what the CPU reads only; the\n"
            "                    echo stays right\n"
-           "  --program ADDR    G at ADDR (hex) starts a program that prints HELLO FROM\n"
-           "                    ADDR and answers each line it reads with READ and the\n"
-           "                    line; a line of Q goes back to the monitor\n"
            "  --help            show this text\n"
            "\n"
            "Exit status: 0 stopped, 1 no pseudo-terminal to be had, 2 usage error.\n";
@@ -62,8 +61,6 @@ int main(int argc, char** argv)
                 return 2;
             }
             adapter.latencyUs = ms * 1000;
-        } else if (argument == "--program" && i + 1 < argc) {
-            options.lineProgram = static_cast<std::uint16_t>(std::strtoul(argv[++i], nullptr, 16));
         } else if ((argument == "--flip" || argument == "--misread") && i + 1 < argc) {
             unsigned long character = 0;
             int bit = 0;

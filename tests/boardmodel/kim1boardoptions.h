@@ -33,12 +33,6 @@ struct Kim1BoardOptions {
     // Cells that keep nothing the monitor writes to them and read back as
     // they were, as a cell of a chip that has failed.
     std::set<std::uint16_t> readOnly;
-    // A program that G at this address starts, as a user's program talks on
-    // the TTY line: it prints a greeting, then reads lines through the
-    // monitor's GETCH (the hardware echoes them, and it reads nothing while
-    // it prints) and answers each CR with "READ " and the line it read. A
-    // line of Q alone jumps back into the monitor, which shows its prompt.
-    std::optional<std::uint16_t> lineProgram;
     // Where the board has no memory at all (a stock KIM-1 has RAM only at
     // $0000-$03FF and $1780-$17FF): writes are lost and a read gives what
     // the bus holds then, the high byte of the address (see Kim1Monitor).

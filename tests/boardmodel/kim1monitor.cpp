@@ -62,14 +62,32 @@ std::uint8_t Low(std::uint16_t word)
     return static_cast<std::uint8_t>(word);
 }
 
-// The monitor's own ROM and the I/O of its two 6530s: a store there changes
-// nothing that reads back.
-constexpr AddressRange Rom{0x1800, 0x1FFF};
-constexpr AddressRange Io{0x1700, 0x177F};
+// The monitor's cells and entry points, from its listing.
+namespace cell {
+constexpr std::uint16_t Pcl = 0xEF, Pch = 0xF0, Preg = 0xF1, Spuser = 0xF2, Acc = 0xF3, Yreg = 0xF4, Xreg = 0xF5;
+constexpr std::uint16_t Inl = 0xF8, Inh = 0xF9, Pointl = 0xFA, Pointh = 0xFB, Tmpx = 0xFD, Char = 0xFE;
+constexpr std::uint16_t Nmiv = 0x17FA, Irqv = 0x17FE;
+}  // namespace cell
+namespace entry {
+constexpr std::uint16_t Save = 0x1C00, Nmit = 0x1C1C, Irqt = 0x1C1F, Reset = 0x1C22, Start = 0x1C4F;
+constexpr std::uint16_t Crlf = 0x1E2F, Prtbyt = 0x1E3B, Getch = 0x1E5A, Outsp = 0x1E9E, Outch = 0x1EA0;
+}  // namespace entry
+
+// From GETCH's entry to its first look at the line: STX, LDX, LDA.
+constexpr double GetchEntryUs = 7;
+// The CPU runs no instruction that would end past what is known of the line.
+constexpr double LongestInstructionUs = 7;
+// While a program runs, what it prints is known only as far as it has run:
+// the board is brought on at least this often.
+constexpr double ProgramSliceUs = 500;
 
 }  // namespace
 
-Kim1Monitor::Kim1Monitor(Kim1BoardOptions options) : options_(std::move(options)) {}
+Kim1Monitor::Kim1Monitor(Kim1BoardOptions options) : options_(std::move(options))
+{
+    // The reset's own: the user's stack pointer at the top.
+    memory_[cell::Spuser] = 0xFF;
+}
 
 std::optional<double> Kim1Monitor::BoardBitUs() const
 {
@@ -131,7 +149,9 @@ void Kim1Monitor::Wake(double us)
 
 bool Kim1Monitor::StepCpu(double knownUs)
 {
-    if (mode_ == Mode::Running) {
+    if (mode_ == Mode::Running)
+        return RunProgram(knownUs);
+    if (mode_ == Mode::Stopped) {
         cpuSeenUs_ = knownUs;
         return false;
     }
@@ -175,12 +195,17 @@ bool Kim1Monitor::StepCpu(double knownUs)
     RecordRead(*edgeUs, value, false);
     const double returnUs = *edgeUs + 10 * bitUs_ + kim1::GetchTailUs;
     returnedUs_ = returnUs;
-    if (mode_ == Mode::Command)
+    if (mode_ == Mode::Command) {
         Command(value, returnUs);
-    else if (mode_ == Mode::LineProgram)
-        LineProgramKey(value, returnUs);
-    else
+    } else if (mode_ == Mode::ProgramRead) {
+        // GETCH's result: CHAR as read, A with bit 7 cleared, X kept.
+        Store(cell::Char, value);
+        cpu_.Registers().a = value;
+        cpu_.Registers().p = static_cast<std::uint8_t>((cpu_.Registers().p & ~(flag::N | flag::Z)) | (value == 0 ? flag::Z : 0));
+        ReturnFromRoutine(returnUs);
+    } else {
         Load(value, returnUs);
+    }
     return true;
 }
 
@@ -218,6 +243,7 @@ void Kim1Monitor::Measure(double edgeUs)
     RecordRead(edgeUs, received_[*input_.FrameAt(edgeUs)].byte & 0x7F, true);
     // The first character only sets the bit time; the rest of it passes.
     mode_ = Mode::Command;
+    bus_.InitPorts();
     const double returnUs = edgeUs + 10 * bitUs_ + kim1::GetchTailUs;
     returnedUs_ = returnUs;
     Event(MonitorEvent::Kind::Prompt, returnUs, openCell_);
@@ -251,15 +277,9 @@ void Kim1Monitor::Command(std::uint8_t value, double returnUs)
         Print(CellDisplay(), busyUs);
         break;
     case 'G':
-        // The program runs; the monitor reads no more.
         startedAt_ = openCell_;
         Event(MonitorEvent::Kind::Go, returnUs, openCell_);
-        mode_ = Mode::Running;
-        if (options_.lineProgram == openCell_) {
-            mode_ = Mode::LineProgram;
-            programLine_.clear();
-            Print("\r\nHELLO FROM " + Hex4Text(openCell_) + "\r\n", busyUs);
-        }
+        Go(busyUs);
         break;
     case 'L':
         Event(MonitorEvent::Kind::Load, returnUs, openCell_);
@@ -362,23 +382,150 @@ void Kim1Monitor::Load(std::uint8_t value, double returnUs)
     }
 }
 
-void Kim1Monitor::LineProgramKey(std::uint8_t value, double returnUs)
+void Kim1Monitor::Go(double startUs)
 {
-    const double busyUs = returnUs + kim1::CommandUs;
-    if (value != '\r') {
-        programLine_ += static_cast<char>(value);
-        readyUs_ = busyUs;
-        return;
+    // The monitor keeps its open cell and input buffer in its cells.
+    Store(cell::Pointl, Low(openCell_));
+    Store(cell::Pointh, High(openCell_));
+    Store(cell::Inl, Low(input16_));
+    Store(cell::Inh, High(input16_));
+    // GOEXEC: the user's stack, the open cell and PREG pushed, the other
+    // registers loaded, RTI.
+    Cpu6502Registers& r = cpu_.Registers();
+    const std::uint8_t stack = Fetch(cell::Spuser);
+    Store(static_cast<std::uint16_t>(0x0100 | stack), High(openCell_));
+    Store(static_cast<std::uint16_t>(0x0100 | static_cast<std::uint8_t>(stack - 1)), Low(openCell_));
+    Store(static_cast<std::uint16_t>(0x0100 | static_cast<std::uint8_t>(stack - 2)), Fetch(cell::Preg));
+    r.s = stack;
+    r.pc = openCell_;
+    r.p = static_cast<std::uint8_t>((Fetch(cell::Preg) | flag::U) & ~flag::B);
+    r.a = Fetch(cell::Acc);
+    r.x = Fetch(cell::Xreg);
+    r.y = Fetch(cell::Yreg);
+    bus_.Attach(cpu_, startUs - static_cast<double>(cpu_.Cycles()));
+    mode_ = Mode::Running;
+}
+
+bool Kim1Monitor::RunProgram(double knownUs)
+{
+    while (bus_.NowUs() + LongestInstructionUs <= knownUs) {
+        if (ServeRoutine())
+            return true;
+        cpu_.Step();
+        if (cpu_.Stopped()) {
+            mode_ = Mode::Stopped;
+            return true;
+        }
     }
-    if (programLine_ == "Q") {
-        // JMP START: the monitor starts again and shows its prompt.
-        mode_ = Mode::Command;
-        Event(MonitorEvent::Kind::Prompt, returnUs, openCell_);
-        Print(NewLine + "KIM" + CellDisplay(), busyUs);
-    } else {
-        Print("\r\nREAD " + programLine_ + "\r\n", busyUs);
+    cpuSeenUs_ = bus_.NowUs();
+    Wake(knownUs + ProgramSliceUs);
+    return false;
+}
+
+bool Kim1Monitor::ServeRoutine()
+{
+    Cpu6502Registers& r = cpu_.Registers();
+    const double nowUs = bus_.NowUs();
+    switch (r.pc) {
+    case entry::Outch:
+        // OUTCH keeps X in TMPX and shifts CHAR out to 0.
+        Print(std::string(1, static_cast<char>(r.a)), nowUs);
+        Store(cell::Tmpx, r.x);
+        Store(cell::Char, 0);
+        ReturnFromRoutine(readyUs_);
+        return true;
+    case entry::Outsp:
+        Print(" ", nowUs);
+        ReturnFromRoutine(readyUs_);
+        return true;
+    case entry::Prtbyt: {
+        std::string digits;
+        AppendHex2(digits, r.a);
+        Print(digits, nowUs);
+        ReturnFromRoutine(readyUs_);
+        return true;
     }
-    programLine_.clear();
+    case entry::Crlf:
+        Print(NewLine, nowUs);
+        r.x = 0xFF;
+        ReturnFromRoutine(readyUs_);
+        return true;
+    case entry::Getch:
+        mode_ = Mode::ProgramRead;
+        Store(cell::Tmpx, r.x);
+        readyUs_ = nowUs + GetchEntryUs;
+        return true;
+    case entry::Nmit:
+    case entry::Irqt: {
+        // JMP (NMIV) or JMP (IRQV).
+        const std::uint16_t vector = r.pc == entry::Nmit ? cell::Nmiv : cell::Irqv;
+        r.pc = static_cast<std::uint16_t>(Fetch(vector) | Fetch(static_cast<std::uint16_t>(vector + 1)) << 8);
+        cpu_.AddCycles(5);
+        return true;
+    }
+    case entry::Save:
+        SaveRegisters();
+        Restart(bus_.NowUs());
+        return true;
+    case entry::Start:
+        Restart(nowUs);
+        return true;
+    case entry::Reset:
+        // The monitor measures its bit time again from the next character.
+        mode_ = Mode::AwaitingFirst;
+        readyUs_ = nowUs;
+        return true;
+    default:
+        if (!Kim1Bus::Rom.Holds(r.pc))
+            return false;
+        mode_ = Mode::Stopped;
+        return true;
+    }
+}
+
+void Kim1Monitor::ReturnFromRoutine(double us)
+{
+    // RTS, at the moment the routine is done.
+    Cpu6502Registers& r = cpu_.Registers();
+    const std::uint8_t low = bus_.Read(static_cast<std::uint16_t>(0x0100 | ++r.s));
+    const std::uint8_t high = bus_.Read(static_cast<std::uint16_t>(0x0100 | ++r.s));
+    r.pc = static_cast<std::uint16_t>((low | high << 8) + 1);
+    const double waitUs = std::ceil(us - bus_.NowUs());
+    if (waitUs > 0)
+        cpu_.AddCycles(static_cast<std::uint64_t>(waitUs));
+    mode_ = Mode::Running;
+}
+
+void Kim1Monitor::SaveRegisters()
+{
+    // SAVE, reached through a vector: the interrupt's P and PC come off the
+    // stack; the PC becomes the open cell.
+    Cpu6502Registers& r = cpu_.Registers();
+    auto pull = [&] { return bus_.Read(static_cast<std::uint16_t>(0x0100 | ++r.s)); };
+    Store(cell::Acc, r.a);
+    Store(cell::Preg, pull());
+    const std::uint8_t pcl = pull();
+    const std::uint8_t pch = pull();
+    Store(cell::Pcl, pcl);
+    Store(cell::Pointl, pcl);
+    Store(cell::Pch, pch);
+    Store(cell::Pointh, pch);
+    Store(cell::Yreg, r.y);
+    Store(cell::Xreg, r.x);
+    Store(cell::Spuser, r.s);
+    // SAVE's own code, to its JMP START.
+    cpu_.AddCycles(40);
+}
+
+void Kim1Monitor::Restart(double us)
+{
+    // START takes the open cell and the input buffer from their cells.
+    openCell_ = static_cast<std::uint16_t>(Fetch(cell::Pointh) << 8 | Fetch(cell::Pointl));
+    input16_ = static_cast<std::uint16_t>(Fetch(cell::Inh) << 8 | Fetch(cell::Inl));
+    bus_.InitPorts();
+    mode_ = Mode::Command;
+    Event(MonitorEvent::Kind::Prompt, us, openCell_);
+    Print(NewLine + "KIM" + CellDisplay(), us);
 }
 
 void Kim1Monitor::DumpNextRecord()
@@ -408,26 +555,6 @@ void Kim1Monitor::DumpNextRecord()
     AppendHex4(text, sum);
     ++dumpRecords_;
     Print(text, readyUs_);
-}
-
-bool Kim1Monitor::Absent(std::uint16_t address) const
-{
-    return std::any_of(options_.absent.begin(), options_.absent.end(),
-                       [address](const AddressRange& range) { return range.Holds(address); });
-}
-
-void Kim1Monitor::Store(std::uint16_t address, std::uint8_t byte)
-{
-    if (!Rom.Holds(address) && !Io.Holds(address) && !Absent(address) && !options_.readOnly.contains(address))
-        memory_[address] = byte;
-}
-
-std::uint8_t Kim1Monitor::Fetch(std::uint16_t address) const
-{
-    // The monitor reads with LDA (POINTL),Y: the last byte on the data bus
-    // before the read is the pointer's high byte, and with nothing there to
-    // drive the bus, that is what the read gives.
-    return Absent(address) ? High(address) : memory_[address];
 }
 
 std::string Kim1Monitor::CellDisplay() const
@@ -496,7 +623,17 @@ void Kim1Monitor::DecodeHostLine(double knownUs)
     // takes the first low level for a start bit and samples mid-bit.
     const double bitUs = framing_.BitUs();
     const int parityBits = framing_.parity == Parity::None ? 0 : 1;
+    // A program's output is known as far as it has run.
+    if (mode_ == Mode::Running)
+        knownUs = std::min(knownUs, bus_.NowUs());
     for (;;) {
+        if (decodeAwaitsHigh_) {
+            const double highUs = LineNextHigh(decodeFromUs_);
+            if (highUs >= knownUs)
+                return;
+            decodeFromUs_ = highUs;
+            decodeAwaitsHigh_ = false;
+        }
         const std::optional<double> edgeUs = LineNextLow(decodeFromUs_);
         if (!edgeUs)
             return;
@@ -522,7 +659,8 @@ void Kim1Monitor::DecodeHostLine(double knownUs)
         // A framing error comes through as NUL, as a Linux port reads it.
         const bool framed = LineLevel(stopSampleUs);
         lineOutput_.push_back({*edgeUs + framing_.FrameUs(), framed ? byte : std::uint8_t{0}});
-        decodeFromUs_ = framed ? stopSampleUs : LineNextHigh(stopSampleUs);
+        decodeFromUs_ = stopSampleUs;
+        decodeAwaitsHigh_ = !framed;
     }
 }
 

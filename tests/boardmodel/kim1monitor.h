@@ -1,6 +1,9 @@
 #pragma once
 
+#include "cpu6502.h"
 #include "kim1boardoptions.h"
+#include "kim1bus.h"
+#include "levelsteps.h"
 #include "lineframing.h"
 #include "linewaveform.h"
 
@@ -16,9 +19,13 @@
 // receiver and its command loop, loader and dumper, the hardware echo, and
 // the host's UART that decodes what comes back. No threads and no clock:
 // characters go onto the line with their start times, and AdvanceTo moves
-// the board on to a moment. The memory map is a KIM-1's: the monitor's ROM
-// at $1800-$1FFF and the I/O at $1700-$177F keep nothing stored there, RAM
-// fills the rest but for what the options name absent.
+// the board on to a moment. The memory map is a KIM-1's (see Kim1Bus). G
+// runs the program on a 6502 that reads and drives the line's bits itself;
+// the monitor's routines that programs call, GETCH, OUTCH, OUTSP, PRTBYT
+// and CRLF, are served as the monitor does them, and a jump to START, or
+// a BRK or NMI whose vector at $17FE or $17FA holds SAVE ($1C00), is back
+// in the monitor with its prompt. A program that runs into another part of
+// the ROM, or into an undocumented opcode, leaves the board deaf.
 namespace zelto::test {
 
 // A character on the line and the moment it ends (as the host's UART
@@ -48,6 +55,9 @@ struct MonitorEvent {
 class Kim1Monitor {
 public:
     explicit Kim1Monitor(Kim1BoardOptions options = {});
+    // The CPU's bus holds on to its parts.
+    Kim1Monitor(const Kim1Monitor&) = delete;
+    Kim1Monitor& operator=(const Kim1Monitor&) = delete;
 
     // The options from the next character on.
     void SetOptions(Kim1BoardOptions options) { options_ = std::move(options); }
@@ -97,9 +107,14 @@ public:
     std::uint8_t Peek(std::uint16_t address) const { return memory_[address]; }
     void Poke(std::uint16_t address, std::uint8_t byte) { memory_[address] = byte; }
     std::array<std::uint8_t, 65536>& Memory() { return memory_; }
+    // The program's CPU, stopped where it stands while the board is in the
+    // monitor.
+    const Cpu6502& Cpu() const { return cpu_; }
 
 private:
-    enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running, LineProgram };
+    // Running: the CPU runs a program; in ProgramRead it waits in GETCH.
+    // Stopped: it ran where the model has nothing to run.
+    enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running, ProgramRead, Stopped };
     enum class Field { Seek, Count, AddressHigh, AddressLow, Data, ChecksumHigh, ChecksumLow };
 
     struct Received {
@@ -118,7 +133,16 @@ private:
     void Measure(double edgeUs);
     void Command(std::uint8_t value, double returnUs);
     void Load(std::uint8_t value, double returnUs);
-    void LineProgramKey(std::uint8_t value, double returnUs);
+    // G: the monitor's GOEXEC, from its saved registers.
+    void Go(double startUs);
+    // Runs the CPU until a served routine or knownUs; false at knownUs.
+    bool RunProgram(double knownUs);
+    // At one of the monitor's entry points: does what it does, true.
+    bool ServeRoutine();
+    void ReturnFromRoutine(double us);
+    void SaveRegisters();
+    // START: the monitor's command loop, with its prompt.
+    void Restart(double us);
     void DumpNextRecord();
 
     // Prints text from busyUntilUs on, as OUTCH does; the CPU is free after it.
@@ -126,12 +150,8 @@ private:
     std::string CellDisplay() const;
     void Event(MonitorEvent::Kind kind, double us, std::uint16_t address);
     void RecordRead(double edgeUs, std::uint8_t value, bool measured);
-    // A write by the monitor's code, which ROM, I/O, absent and read-only
-    // cells ignore.
-    void Store(std::uint16_t address, std::uint8_t byte);
-    // A read by the monitor's code.
-    std::uint8_t Fetch(std::uint16_t address) const;
-    bool Absent(std::uint16_t address) const;
+    void Store(std::uint16_t address, std::uint8_t byte) { bus_.Store(address, byte); }
+    std::uint8_t Fetch(std::uint16_t address) const { return bus_.Fetch(address); }
 
     void DecodeHostLine(double knownUs);
     bool LineLevel(double us) const { return input_.Level(us) && output_.Level(us); }
@@ -143,7 +163,7 @@ private:
     Kim1BoardOptions options_;
     LineFraming framing_;
     LineWaveform input_;                 // what the host sends
-    LineWaveform output_;                // what the board's own output bit does
+    LevelSteps output_;                  // what the board's own output bit does
     std::vector<Received> received_;
     std::vector<CpuRead> reads_;
     std::vector<LineByte> printed_;
@@ -179,7 +199,11 @@ private:
     std::uint8_t checksumHigh_ = 0;
 
     std::uint16_t dumpRecords_ = 0;
-    std::string programLine_;
+    // After a framing error the host's UART waits for the line to go high.
+    bool decodeAwaitsHigh_ = false;
+
+    Kim1Bus bus_{memory_, options_, input_, output_};
+    Cpu6502 cpu_{bus_};
 };
 
 }  // namespace zelto::test

@@ -1,5 +1,11 @@
 #include "kim1monitor.h"
 
+#include "formats/papertape/papertapeformat.h"
+#include "programs/BitEcho2400.h"
+#include "programs/BitEcho9600.h"
+#include "programs/BrkProgram.h"
+#include "programs/HelloProgram.h"
+#include "programs/LineProgram.h"
 #include "tapetext.h"
 
 #include <gtest/gtest.h>
@@ -537,15 +543,74 @@ TEST(Kim1Command, GRunsTheOpenCellAndPrintsNothing)
     EXPECT_EQ(host.received, "G\x7f");
 }
 
-TEST(Kim1LineProgram, GStartsItAndItAnswersEachLineUntilQReturnsToTheMonitor)
+// Puts a program where it goes and starts it there with G.
+void Start(Host& host, const ProgramImage& program)
 {
-    Kim1BoardOptions options;
-    options.lineProgram = 0x0200;
-    Host host(Framing(9600), options);
+    std::copy(program.bytes.begin(), program.bytes.end(), host.board.Memory().begin() + program.address);
     host.Wake();
-    host.Type("0200 ");
+    host.Type(Hex4Text(program.address) + " ");
     host.received.clear();
     host.Type("G");
+}
+
+TEST(Kim1Program, HelloPrintsThroughOutchAndCrlfAndJumpsBackToTheMonitor)
+{
+    Host host;
+    Start(host, HelloProgram);
+    host.Run();
+    EXPECT_EQ(host.received, "GHELLO" + NewLine + Prompt("0200 A2"));
+    EXPECT_EQ(host.board.StartedAt(), 0x0200);
+    // The monitor reads again.
+    host.received.clear();
+    host.Type("0201 ");
+    EXPECT_EQ(host.received, "0201 " + Display("0201 00"));
+    EXPECT_EQ(host.board.MisreadCount(), 0u);
+}
+
+TEST(Kim1Program, OutchTakesTheBoardsTimeForEachCharacter)
+{
+    Host host;
+    Start(host, HelloProgram);
+    host.Run();
+    const std::vector<LineByte>& printed = host.board.Printed();
+    const auto h = std::find_if(printed.begin(), printed.end(), [](const LineByte& byte) { return byte.byte == 'H'; });
+    ASSERT_NE(h, printed.end());
+    // A bit time of delay and ten bits a character, and the program's few
+    // cycles between two calls.
+    EXPECT_GT((h + 1)->us - h->us, 11 * 106.0);
+    EXPECT_LT((h + 1)->us - h->us, 11 * 106.0 + 40);
+}
+
+TEST(Kim1Program, ABrkThroughSaveLeavesTheBoardAtItsPromptWithTheRegistersSaved)
+{
+    Host host;
+    Start(host, BrkProgram);
+    host.Run();
+    // The open cell is where BRK left the program: two past it.
+    const auto after = static_cast<std::uint16_t>(BrkProgram.address + BrkProgram.bytes.size());
+    EXPECT_EQ(host.received, "G" + Prompt(Hex4Text(after) + " 00"));
+    EXPECT_EQ(host.Memory(0x00F3, 3), (std::vector<std::uint8_t>{0x42, 0xA5, 0x5A}));  // ACC, YREG, XREG
+    EXPECT_EQ(host.Memory(0x00F2, 1), std::vector<std::uint8_t>{0xFF});  // SPUSER
+    host.received.clear();
+    host.Type("\r");
+    EXPECT_EQ(host.received, "\r" + Display(Hex4Text(static_cast<std::uint16_t>(after + 1)) + " 00"));
+}
+
+TEST(Kim1Program, AProgramInAnotherPartOfTheRomLeavesTheBoardDeaf)
+{
+    Host host;
+    // JMP $1F6A, the keyboard's GETKEY, which the model does not serve.
+    Start(host, ProgramImage{0x0200, {0x4C, 0x6A, 0x1F}});
+    host.Run();
+    host.Type("\x7f");
+    EXPECT_EQ(host.received, "G\x7f");
+}
+
+TEST(Kim1Program, TheLineProgramReadsThroughGetchAndAnswersUntilQReturnsToTheMonitor)
+{
+    Host host;
+    Start(host, LineProgram);
+    host.Run();
     EXPECT_EQ(host.received, "G\r\nHELLO FROM 0200\r\n");
     host.received.clear();
     // The hardware echoes each key; the program answers the line.
@@ -553,20 +618,18 @@ TEST(Kim1LineProgram, GStartsItAndItAnswersEachLineUntilQReturnsToTheMonitor)
     EXPECT_EQ(host.received, "AB 1\r\r\nREAD AB 1\r\n");
     host.received.clear();
     host.Type("Q\r");
-    EXPECT_EQ(host.received, "Q\r" + Prompt("0200 00"));
+    EXPECT_EQ(host.received, "Q\r" + Prompt("0200 20"));
     host.received.clear();
     host.Type("0201 ");
-    EXPECT_EQ(host.received, "0201 " + Display("0201 00"));
+    EXPECT_EQ(host.received, "0201 " + Display("0201 " + Hex2(LineProgram.bytes[1])));
     EXPECT_EQ(host.board.MisreadCount(), 0u);
 }
 
-TEST(Kim1LineProgram, AKeySentWhileItPrintsIsLost)
+TEST(Kim1Program, AKeySentWhileTheProgramPrintsIsLost)
 {
-    Kim1BoardOptions options;
-    options.lineProgram = 0x0200;
-    Host host(Framing(9600), options);
-    host.Wake();
-    host.Type("0200 G");
+    Host host;
+    Start(host, LineProgram);
+    host.Run();
     host.Type("X");
     host.Send("\r");
     host.Run(3);
@@ -578,6 +641,50 @@ TEST(Kim1LineProgram, AKeySentWhileItPrintsIsLost)
     EXPECT_EQ(host.received, "\r\r\nREAD \r\n");
     EXPECT_EQ(host.board.MisreadCount(), 1u);
 }
+
+struct BitEchoCase {
+    const char* name;
+    const ProgramImage* program;
+    double baud;
+    int stopBits;
+    bool answers;
+};
+
+void PrintTo(const BitEchoCase& c, std::ostream* out)
+{
+    *out << c.name << " at " << c.baud;
+}
+
+class Kim1BitBanged : public testing::TestWithParam<BitEchoCase> {};
+
+// The program reads port A bit 7 and drives port B bit 0 itself, its bits
+// timed by its instructions' cycles: only a CPU whose cycles are right, on
+// the line model's levels, answers right.
+TEST_P(Kim1BitBanged, AProgramThatTimesItsBitsInCyclesTalksOnTheLine)
+{
+    const BitEchoCase& c = GetParam();
+    Host host(Framing(c.baud, c.stopBits));
+    Start(host, *c.program);
+    host.Run();
+    const std::string text = "HELLO, KIM-1 ~\x7f\x01";
+    std::string expected;
+    for (const char key : text) {
+        host.Send(std::string(1, key));
+        host.Run(4);
+        expected += key;
+        expected += static_cast<char>(key + 1);
+    }
+    EXPECT_EQ(host.received == "G" + expected, c.answers) << host.received;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, Kim1BitBanged,
+                         testing::Values(BitEchoCase{"9600", &BitEcho9600, 9600, 1, true},
+                                         BitEchoCase{"9600", &BitEcho9600, 9600, 2, true},
+                                         BitEchoCase{"2400", &BitEcho2400, 2400, 1, true},
+                                         BitEchoCase{"2400", &BitEcho2400, 2400, 2, true},
+                                         // Each at the other's speed.
+                                         BitEchoCase{"9600", &BitEcho9600, 2400, 1, false},
+                                         BitEchoCase{"2400", &BitEcho2400, 9600, 1, false}));
 
 TEST(Kim1Command, DelReprintsThePromptAndKeepsTheOpenCell)
 {

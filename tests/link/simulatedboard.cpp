@@ -85,7 +85,6 @@ Kim1BoardOptions SimulatedBoard::Options() const
     AddFlips(options.misreads, misreads);
     options.silent = silent;
     options.readOnly = readOnly;
-    options.lineProgram = lineProgram;
     options.absent = absent;
     return options;
 }

@@ -98,8 +98,6 @@ public:
     std::vector<AddressRange> absent;
     // Nothing answers: no echo.
     bool silent = false;
-    // Where G starts the model's line program (Kim1BoardOptions).
-    std::optional<std::uint16_t> lineProgram;
     // The port fails at this character; from then on it is gone.
     std::optional<int> lostAt;
     // The port has no mark parity, as on macOS.

@@ -6,6 +6,7 @@
 #include "linktiming.h"
 #include "monitorsession.h"
 #include "pacedtyper.h"
+#include "programs/LineProgram.h"
 #include "simulatedboard.h"
 #include "tapetext.h"
 #include "terminaloutput.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -228,7 +230,7 @@ TEST_P(TerminalTypingTest, APasteThatComesAtOnceLandsWhole)
 
 TEST_P(TerminalTypingTest, AProgramThatPrintsAfterGIsWaitedFor)
 {
-    board.lineProgram = 0x0200;
+    std::copy(test::LineProgram.bytes.begin(), test::LineProgram.bytes.end(), board.memory.begin() + test::LineProgram.address);
     session.Wake();
     // The keys come at once; the program's greeting starts after G. The
     // monitor's commands before G go on the schedule through an adapter.
@@ -239,7 +241,8 @@ TEST_P(TerminalTypingTest, AProgramThatPrintsAfterGIsWaitedFor)
     EXPECT_NE(screen.shown.find("HELLO FROM 0200\nFIRST\nREAD FIRST\nSECOND\nREAD SECOND\nQ\nKIM\n0200 "),
               std::string::npos)
         << screen.shown;
-    EXPECT_NE(screen.shown.find("0201 \n0201 00 "), std::string::npos) << screen.shown;
+    EXPECT_NE(screen.shown.find("0201 \n0201 " + test::Hex2(test::LineProgram.bytes[1]) + " "), std::string::npos)
+        << screen.shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalTypingTest,

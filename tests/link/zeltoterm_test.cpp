@@ -4,6 +4,8 @@
 
 #include "formats/papertape/papertapeformat.h"
 #include "kim1board.h"
+#include "programs/HelloProgram.h"
+#include "programs/LineProgram.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -393,21 +395,40 @@ TEST_F(ZeltotermTest, EscapeCommands)
 
 TEST_F(ZeltotermTest, SendGoTermShowsWhatTheProgramPrints)
 {
-    Kim1BoardOptions options;
-    options.lineProgram = 0x0200;
-    Kim1Board board(options);
+    Kim1Board board;
     const std::string image = folder.Path("prog.bin");
-    test::WriteFile(image, Program);
+    test::WriteFile(image, std::string(test::LineProgram.bytes.begin(), test::LineProgram.bytes.end()));
     PtyProgram term({"send", "--port", board.PortName(), "--go", "$0200", "--term", image});
     ASSERT_TRUE(term.WaitFor("Started the program at $0200", 30s)) << term.shown;
     ASSERT_TRUE(term.WaitFor("HELLO FROM 0200")) << term.shown;
     term.Type("HI THERE\r");
     ASSERT_TRUE(term.WaitFor("READ HI THERE")) << term.shown;
     term.Type("Q\r");
-    ASSERT_TRUE(term.WaitFor("KIM\r\n0200 A9 ")) << term.shown;
+    // JSR, the program's first byte.
+    ASSERT_TRUE(term.WaitFor("KIM\r\n0200 20 ")) << term.shown;
     term.Type("\x1dq");
     EXPECT_EQ(term.Wait(), 0) << term.shown;
     EXPECT_EQ(board.MisreadCount(), 0u);
+}
+
+// What a new user writes first, assembled with the build: loaded, started,
+// and its HELLO and the monitor's prompt come back over the line.
+TEST_F(ZeltotermTest, SendGoRunsHelloAndTheMonitorPromptsAfterIt)
+{
+    Kim1Board board;
+    const std::string image = folder.Path("hello.bin");
+    test::WriteFile(image, std::string(test::HelloProgram.bytes.begin(), test::HelloProgram.bytes.end()));
+    PtyProgram term({"send", "--port", board.PortName(), "--go", "$0200", "--term", image});
+    ASSERT_TRUE(term.WaitFor("Started the program at $0200", 30s)) << term.shown;
+    // LDX #0, the program's first byte, in the open cell.
+    ASSERT_TRUE(term.WaitFor("HELLO\r\n\r\nKIM\r\n0200 A2 ")) << term.shown;
+    // The monitor reads again.
+    term.Type(" ");
+    ASSERT_TRUE(term.WaitFor(" \r\n0200 A2 ")) << term.shown;
+    term.Type("\x1dq");
+    EXPECT_EQ(term.Wait(), 0) << term.shown;
+    EXPECT_EQ(board.MisreadCount(), 0u);
+    EXPECT_EQ(board.StartedAt(), std::optional<std::uint16_t>(0x0200));
 }
 
 struct WayOut {
