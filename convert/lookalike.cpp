@@ -33,11 +33,11 @@ std::string LowerCase(std::string text)
 
 }  // namespace
 
-void NoteLookAlike(const std::string& path, Reporter& reporter)
+std::optional<std::string> LookAlikeNote(const std::string& path)
 {
     InputByteFile file;
     if (!file.Open(path, FileMode::ReadRegularFile))
-        return;
+        return std::nullopt;
     std::string head;
     while (head.size() < LookedAtBytes) {
         const std::size_t count = file.Buffered(LookedAtBytes - head.size());
@@ -53,14 +53,14 @@ void NoteLookAlike(const std::string& path, Reporter& reporter)
     if (!whole)
         text = text.substr(0, text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n') + 1);
     if (text.empty())
-        return;
+        return std::nullopt;
     for (const KindOfFile& kind : FileKinds()) {
         if (kind.recognizes != nullptr && kind.recognizes(text)) {
-            reporter.Warn(path + " looks like " + kind.description + "; name it " +
-                          WithExtension(path, LowerCase(kind.tags.front())) + " to read it so");
-            return;
+            return path + " looks like " + kind.description + "; name it " +
+                   WithExtension(path, LowerCase(kind.tags.front())) + " to read it so";
         }
     }
+    return std::nullopt;
 }
 
 }  // namespace zelto

@@ -45,8 +45,10 @@ ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& re
         reporter.ShowMessage("Input and output are the same file, nothing to convert");
         return {};
     }
-    if (input == FileKind::Binary)
-        NoteLookAlike(selection.InputFileName, reporter);
+    if (input == FileKind::Binary) {
+        if (const std::optional<std::string> note = LookAlikeNote(selection.InputFileName))
+            reporter.Warn(*note);
+    }
     // A raw binary and a tape go between each other as a stream, a record
     // at a time; every other pair meets in a memory image.
     if (input == FileKind::PaperTape && output == FileKind::Binary)

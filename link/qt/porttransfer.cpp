@@ -4,6 +4,8 @@
 #include "monitormemory.h"
 #include "serialportline.h"
 
+#include "convert/lookalike.h"
+#include "formats/filekinds.h"
 #include "formats/papertape/papertapeformat.h"
 
 namespace zelto::link {
@@ -12,6 +14,10 @@ PreparedSend PrepareSend(const SendRequest& request, LinkObserver& observer)
 {
     if (std::optional<std::string> problem = RequestProblem(request))
         return {std::nullopt, LinkOutcome::Failed(*problem)};
+    if (!KindOfPath(request.file).carriesAddresses) {
+        if (const std::optional<std::string> note = LookAlikeNote(request.file))
+            observer.Log("Note: " + *note);
+    }
     std::string failure;
     std::vector<std::string> notes;
     std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, notes, failure);
