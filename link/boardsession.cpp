@@ -296,7 +296,8 @@ LinkOutcome Run(Dialogue dialogue)
 LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const TapeImage& tape, LinkObserver& observer)
 {
     return Run([&] {
-        MonitorSession session(line, TimingOf(request.baud, request.charDelayMs), request.port);
+        MonitorSession session(line, TimingOf(request.baud, request.charDelayMs), request.port,
+                               [&] { return observer.CancelRequested(); });
         WakeBoard(session, request.port, request.baud, observer);
         if (observer.CancelRequested())
             throw LinkCancelled("The send was cancelled before the load");
@@ -325,7 +326,8 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
     const auto count = static_cast<std::size_t>(request.to - request.from + 1);
     return Run([&] {
         {
-            MonitorSession session(line, TimingOf(request.baud, 0.0), request.port);
+            MonitorSession session(line, TimingOf(request.baud, 0.0), request.port,
+                                   [&] { return observer.CancelRequested(); });
             WakeBoard(session, request.port, request.baud, observer);
             observer.Log("Reading " + RangeText(from, count) + ", " +
                          ReadTimeText(ExpectedReadTime(count, request.baud)) + " at " + std::to_string(request.baud) +

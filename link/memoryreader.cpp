@@ -15,9 +15,6 @@ namespace {
 constexpr std::uint16_t EndAddressCell = 0x17F7;
 // The monitor dumps in the records of a tape of its own making.
 constexpr std::size_t DumpRecordBytes = BytesPerRecord;
-// Q is given about a KiB at a time, so that a cancel or a bad record
-// costs no more than that.
-constexpr std::size_t PartRecords = 1024 / DumpRecordBytes;
 
 }  // namespace
 
@@ -93,12 +90,12 @@ std::vector<std::uint8_t> MemoryReader::Read(std::uint16_t from, std::size_t cou
     const std::size_t records = std::min((count + DumpRecordBytes - 1) / DumpRecordBytes, recordsBelowTop);
     const std::size_t dumped = std::min(count, records * DumpRecordBytes);
     std::vector<std::uint8_t> bytes;
-    for (std::size_t done = 0; done < records; done += PartRecords) {
+    for (std::size_t done = 0; done < records; done += DumpPartRecords) {
         StopIfCancelled();
         const std::size_t offset = done * DumpRecordBytes;
         const std::vector<std::uint8_t> part =
-            DumpPart(static_cast<std::uint16_t>(from + offset), std::min(PartRecords, records - done),
-                     std::min(dumped - offset, PartRecords * DumpRecordBytes), done, records);
+            DumpPart(static_cast<std::uint16_t>(from + offset), std::min(DumpPartRecords, records - done),
+                     std::min(dumped - offset, DumpPartRecords * DumpRecordBytes), done, records);
         bytes.insert(bytes.end(), part.begin(), part.end());
     }
     StopIfCancelled();

@@ -42,6 +42,12 @@ constexpr int EndPrintChars = 21;
 constexpr int CleanTailChars = 9;
 // Room for what the bounds leave out: a late host, a slow clone.
 constexpr Micros StreamMargin{3000};
+// A record of the board's dump as it prints it: CR LF, six NULs, then the
+// record; the dump's end record likewise.
+constexpr int DumpRecordChars = 8 + static_cast<int>(DataRecordLength(BytesPerRecord));
+constexpr int DumpEndChars = 8 + static_cast<int>(DataRecordLength(0));
+// Why a board prints on and on, and what to do.
+constexpr const char* KeepsSendingHint = "is a program running? reset it in TTY mode, then try again";
 
 bool IsHex(char c)
 {
@@ -137,9 +143,37 @@ std::string SpeedMismatchMessage(const std::string& portName, int baud)
            " baud: the speed may not match the board's; reset it in TTY mode, then try again";
 }
 
-MonitorSession::MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName)
-    : line_(line), timing_(timing), portName_(portName), schedule_(timing, UsbFrame, WayOutMargin)
+std::string KeepsSendingMessage(const std::string& portName)
 {
+    return "the board on " + portName + " keeps sending: " + KeepsSendingHint;
+}
+
+std::string CancelledWhileSendingMessage(const std::string& portName)
+{
+    return "Cancelled while the board on " + portName + " kept sending: " + KeepsSendingHint;
+}
+
+MonitorSession::MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName,
+                               std::function<bool()> stopRequested)
+    : line_(line), timing_(timing), portName_(portName), stopRequested_(std::move(stopRequested)),
+      schedule_(timing, UsbFrame, WayOutMargin)
+{
+}
+
+Micros MonitorSession::KeepsSendingAfter() const
+{
+    return PrintTime(2 * (static_cast<int>(DumpPartRecords) * DumpRecordChars + DumpEndChars)) + EchoDelay();
+}
+
+void MonitorSession::PrintedOn(Micros started)
+{
+    const Micros printing = line_.Now() - started;
+    if (printing >= KeepsSendingAfter())
+        Fail(KeepsSendingMessage(portName_));
+    // Past the longest answer to a key (the prompt) only a dump or a
+    // program prints: a stop need not wait for the board to end it.
+    if (stopRequested_ && printing >= PrintTime(PromptChars) + EchoDelay() && stopRequested_())
+        throw LinkCancelled(CancelledWhileSendingMessage(portName_));
 }
 
 Micros MonitorSession::EchoDelay() const
@@ -185,9 +219,14 @@ void MonitorSession::FailWithTrouble(const std::string& what) const
     Fail(trouble_.empty() ? what : what + ": " + trouble_);
 }
 
+Micros MonitorSession::PrintTime(int characters) const
+{
+    return characters * FrameBits * timing_.bit + timing_.echoTimeout;
+}
+
 Micros MonitorSession::PrintDeadline(int characters) const
 {
-    return line_.Now() + characters * FrameBits * timing_.bit + timing_.echoTimeout;
+    return line_.Now() + PrintTime(characters);
 }
 
 std::optional<std::uint8_t> MonitorSession::Receive(Micros deadline)
@@ -279,8 +318,11 @@ std::optional<Cell> MonitorSession::CollectUntilCell(Micros deadline)
 
 void MonitorSession::CollectUntilQuiet()
 {
-    while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + Quiet()))
+    const Micros started = line_.Now();
+    while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + Quiet())) {
         output_ += static_cast<char>(*byte);
+        PrintedOn(started);
+    }
 }
 
 Cell MonitorSession::Wake()
@@ -786,8 +828,11 @@ std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>
             continue;
         }
         // The dump ends with its end record: ";00", record count, checksum.
+        const Micros started = line_.Now();
         while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + Quiet())) {
             output_ += static_cast<char>(*byte);
+            if (line_.Now() - started >= KeepsSendingAfter())
+                Fail(KeepsSendingMessage(portName_));
             if (*byte == ';')
                 recordStarted();
             const std::size_t n = output_.size();

@@ -2,6 +2,7 @@
 
 #include "characterschedule.h"
 #include "linktiming.h"
+#include "papertapeformat.h"
 #include "serialline.h"
 
 #include <cstdint>
@@ -46,11 +47,16 @@ enum class RecordAnswer {
 // and their echoes are checked as they come.
 class MonitorSession {
 public:
-    MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName);
+    // stopRequested tells whether the user wants the dialogue to stop; it
+    // is asked in waits on a board that keeps sending, which then end at
+    // once (LinkCancelled).
+    MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName,
+                   std::function<bool()> stopRequested = nullptr);
 
     // DEL until the prompt shows; a load left open by an earlier run is
-    // ended first. Throws LinkFailure when the board does not answer, or
-    // answers with what no monitor would say at this speed.
+    // ended first. Throws LinkFailure when the board does not answer,
+    // answers with what no monitor would say at this speed, or keeps
+    // sending.
     Cell Wake();
     // Types digits at the prompt until the echo's delay is known from a
     // few echoes (the wake's DEL the first of them).
@@ -92,8 +98,8 @@ public:
     // the board is back at its prompt.
     void LeaveLoad();
     // Q from the given cell (the end address set beforehand): the board's
-    // dump up to its end record, as it came. recordStarted is told of each
-    // record mark as it arrives.
+    // dump up to its end record, as it came, of DumpPartRecords at most.
+    // recordStarted is told of each record mark as it arrives.
     std::string Dump(std::uint16_t from, const std::function<void()>& recordStarted);
     // Opens the cell and types G, again when its echo differed; throws
     // LinkFailure when the board did not take it in its tries.
@@ -137,7 +143,17 @@ private:
     bool TypeText(const std::string& text, int attempt = 0);
     std::optional<std::uint8_t> Receive(Micros deadline);
     std::optional<Cell> CollectUntilCell(Micros deadline);
+    // Until the board has stopped printing. Throws LinkFailure when it
+    // prints on for longer than any answer to the link (KeepsSendingAfter),
+    // and LinkCancelled for a stop once it has printed on for longer than
+    // an answer to a key.
     void CollectUntilQuiet();
+    // Takes a byte that a wait for the end of a print begun at started
+    // received: the board prints on past what any answer would.
+    void PrintedOn(Micros started);
+    // From the start of a print, how long the longest answer to the link
+    // takes: a dump part, twice over for a slow clone.
+    Micros KeepsSendingAfter() const;
     // The cells from address on as the display shows them once.
     std::vector<std::uint8_t> ShowCells(std::uint16_t address, std::size_t count);
     // A changed echo at character at of text: a stray store, if the board
@@ -149,6 +165,9 @@ private:
     // After a character lost in a load: completes the record in progress
     // with digits until the board answers, or leaves the loader.
     void EndLoad();
+    // How long the board takes to print that many characters, and how
+    // late they may come.
+    Micros PrintTime(int characters) const;
     Micros PrintDeadline(int characters) const;
     [[noreturn]] void Fail(const std::string& what) const;
     // what, and why: the trouble of the last try.
@@ -157,6 +176,7 @@ private:
     SerialLine& line_;
     LinkTiming timing_;
     std::string portName_;
+    std::function<bool()> stopRequested_;
     std::string output_;
     std::string trouble_;
     std::vector<CellRange> strays_;
@@ -169,6 +189,11 @@ private:
 // The monitor's cell display: CR LF, 6 NULs, "AAAA DD ".
 inline constexpr int CellDisplayChars = 16;
 
+// The records the link asks Q for at a time, about a KiB, so that a cancel
+// or a bad record costs no more than that: the longest print the link asks
+// the board for.
+inline constexpr std::size_t DumpPartRecords = 1024 / BytesPerRecord;
+
 // The cell display at the end of the board's output, if it ends with one.
 std::optional<Cell> CellAtEnd(const std::string& output);
 
@@ -177,5 +202,10 @@ std::string NoAnswerMessage(const std::string& portName);
 // The text of the message for a board whose answers make no sense at the
 // speed of the port.
 std::string SpeedMismatchMessage(const std::string& portName, int baud);
+// The text of the message for a board that prints on and on, as a program
+// left running does.
+std::string KeepsSendingMessage(const std::string& portName);
+// The text of the cancel that stopped the wait for such a board.
+std::string CancelledWhileSendingMessage(const std::string& portName);
 
 }  // namespace zelto::link

@@ -69,7 +69,27 @@ constexpr AddressRange Io{0x1700, 0x177F};
 
 }  // namespace
 
-Kim1Monitor::Kim1Monitor(Kim1BoardOptions options) : options_(std::move(options)) {}
+Kim1Monitor::Kim1Monitor(Kim1BoardOptions options)
+{
+    SetOptions(std::move(options));
+}
+
+void Kim1Monitor::SetOptions(Kim1BoardOptions options)
+{
+    options_ = std::move(options);
+    if (!options_.chatter || mode_ != Mode::AwaitingFirst)
+        return;
+    mode_ = Mode::Chattering;
+    bitUs_ = 1e6 / 9600;
+    nextChatterUs_ = nowUs_;
+}
+
+void Kim1Monitor::Chatter(double knownUs)
+{
+    for (; nextChatterUs_ <= knownUs; nextChatterUs_ += options_.chatter->periodUs)
+        Print(options_.chatter->text, nextChatterUs_);
+    Wake(nextChatterUs_);
+}
 
 std::optional<double> Kim1Monitor::BoardBitUs() const
 {
@@ -131,7 +151,9 @@ void Kim1Monitor::Wake(double us)
 
 bool Kim1Monitor::StepCpu(double knownUs)
 {
-    if (mode_ == Mode::Running) {
+    if (mode_ == Mode::Running || mode_ == Mode::Chattering) {
+        if (mode_ == Mode::Chattering)
+            Chatter(knownUs);
         cpuSeenUs_ = knownUs;
         return false;
     }

@@ -49,8 +49,9 @@ class Kim1Monitor {
 public:
     explicit Kim1Monitor(Kim1BoardOptions options = {});
 
-    // The options from the next character on.
-    void SetOptions(Kim1BoardOptions options) { options_ = std::move(options); }
+    // The options from the next character on; a program that chatters
+    // runs from now on, unless the board has read a character.
+    void SetOptions(Kim1BoardOptions options);
 
     // The framing the host's port uses from now on, for what it sends and
     // for what it decodes.
@@ -99,7 +100,7 @@ public:
     std::array<std::uint8_t, 65536>& Memory() { return memory_; }
 
 private:
-    enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running, LineProgram };
+    enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running, LineProgram, Chattering };
     enum class Field { Seek, Count, AddressHigh, AddressLow, Data, ChecksumHigh, ChecksumLow };
 
     struct Received {
@@ -120,6 +121,8 @@ private:
     void Load(std::uint8_t value, double returnUs);
     void LineProgramKey(std::uint8_t value, double returnUs);
     void DumpNextRecord();
+    // The chattering program's texts due by knownUs.
+    void Chatter(double knownUs);
 
     // Prints text from busyUntilUs on, as OUTCH does; the CPU is free after it.
     void Print(const std::string& text, double busyUntilUs);
@@ -179,6 +182,7 @@ private:
     std::uint8_t checksumHigh_ = 0;
 
     std::uint16_t dumpRecords_ = 0;
+    double nextChatterUs_ = 0;
     std::string programLine_;
 };
 

@@ -86,6 +86,7 @@ Kim1BoardOptions SimulatedBoard::Options() const
     options.silent = silent;
     options.readOnly = readOnly;
     options.lineProgram = lineProgram;
+    options.chatter = chatter;
     options.absent = absent;
     return options;
 }

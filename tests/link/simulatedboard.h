@@ -98,8 +98,10 @@ public:
     std::vector<AddressRange> absent;
     // Nothing answers: no echo.
     bool silent = false;
-    // Where G starts the model's line program (Kim1BoardOptions).
+    // Where G starts the model's line program, and a program that prints
+    // on and on from the first character written (Kim1BoardOptions).
     std::optional<std::uint16_t> lineProgram;
+    std::optional<Kim1BoardOptions::Chatter> chatter;
     // The port fails at this character; from then on it is gone.
     std::optional<int> lostAt;
     // The port has no mark parity, as on macOS.

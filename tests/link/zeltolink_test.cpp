@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -417,6 +419,71 @@ INSTANTIATE_TEST_SUITE_P(Zeltolink, StopSignalTest,
                                            StopCase{"CtrlCReceive", "INT", false},
                                            StopCase{"TermReceive", "TERM", false}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZeltolinkTest, ASecondStopOfAnyKindEndsItAtOnce)
+{
+    Kim1Board board;
+    const std::string file = Image(24 * 60);
+    const std::string out = folder.Path("out");
+    // A hang-up, then a SIGTERM while the send stops: the second ends it
+    // by its own default action, so that the shell sees the signal.
+    const std::string command = "'" + std::string(ZELTOLINK_PATH) + "' send --port '" + board.PortName() +
+                                "' '" + file + "' >'" + out + "' 2>/dev/null & n=0; until grep -q Loading '" + out +
+                                "' || [ $n -ge 1000 ]; do sleep 0.01; n=$((n + 1)); done; sleep 0.1; kill -HUP $!; "
+                                "kill -TERM $!; wait $!";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
+// A board still running a program that greets 30 times a second, or an
+// adapter that delivers a stream of NULs: the line never goes quiet.
+const Kim1BoardOptions::Chatter Chatters[] = {{"HELLO WORLD\r\n", 1e6 / 30}, {std::string(1, '\0'), 1200}};
+
+TEST_F(ZeltolinkTest, ABoardThatKeepsSendingEndsSendAndReceiveWithTheMessageThatSaysSo)
+{
+    for (const Kim1BoardOptions::Chatter& chatter : Chatters) {
+        Kim1BoardOptions options;
+        options.chatter = chatter;
+        Kim1Board board(options);
+        const std::string output = folder.Path("memory.bin");
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"send", "--port", board.PortName(), Image(48)},
+              std::vector<std::string>{"receive", "--port", board.PortName(), "--from", "200", "--to", "2FF", output}}) {
+            const Result result = Run(arguments);
+            EXPECT_EQ(result.status, 1) << arguments[0];
+            EXPECT_EQ(result.err, "the board on " + board.PortName() +
+                                      " keeps sending: is a program running? reset it in TTY mode, then try again\n");
+            EXPECT_FALSE(test::FileExists(output));
+        }
+    }
+}
+
+TEST_F(ZeltolinkTest, AStopWhileTheBoardKeepsSendingEndsTheRunAtOnce)
+{
+    for (const char* command : {"send", "receive"}) {
+        Kim1BoardOptions options;
+        options.chatter = Chatters[0];
+        Kim1Board board(options);
+        const std::string out = folder.Path("out");
+        const std::string arguments = std::string(command) == "send"
+                                          ? "send --port '" + board.PortName() + "' '" + Image(48) + "'"
+                                          : "receive --port '" + board.PortName() + "' --from 200 --to 2FF '" +
+                                                folder.Path("memory.bin") + "'";
+        // A second's wait, then the stop: a run that waits for the quiet
+        // line to the end says the board keeps sending instead.
+        const std::string line = "timeout 60 '" + std::string(ZELTOLINK_PATH) + "' " + arguments + " >'" + out +
+                                 "' 2>'" + folder.Path("err") + "' & n=0; until grep -q Waking '" + out +
+                                 "' || [ $n -ge 1000 ]; do sleep 0.01; n=$((n + 1)); done; sleep 1; kill -INT $!; "
+                                 "wait $!";
+        const int status = std::system(line.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << command;
+        EXPECT_EQ(test::ReadFile(folder.Path("err")),
+                  "Cancelled while the board on " + board.PortName() +
+                      " kept sending: is a program running? reset it in TTY mode, then try again\n")
+            << command;
+    }
+}
 
 struct UsageCase {
     const char* name;
