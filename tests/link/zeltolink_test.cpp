@@ -248,6 +248,30 @@ INSTANTIATE_TEST_SUITE_P(Zeltolink, ReceiveTest,
                                            ReceiveCase{"Tape", 0x0200, 0x0263, "memory.pap"}),
                          [](const ::testing::TestParamInfo<ReceiveCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ZeltolinkTest, AnOutputToStandardOutputGetsTheDataAloneAndTheLogGoesToStandardError)
+{
+    Kim1Board board;
+    const std::string bytes = test::CountingBytes(0x64);
+    board.SetMemory(0x0200, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    const std::string data = folder.Path("data.bin");
+    const std::string err = folder.Path("err");
+    const std::string receive = "'" + std::string(ZELTOLINK_PATH) + "' receive --port '" + board.PortName() +
+                                "' --from 200 --to 263 ";
+    // The standard output by its names, by the name of the file it was sent
+    // to, and through a pipe.
+    for (const std::string& command : {receive + "/dev/stdout >'" + data + "'", receive + "/dev/fd/1 >'" + data + "'",
+                                       receive + "'" + data + "' >'" + data + "'",
+                                       receive + "/dev/stdout 2>'" + err + "' | cat >'" + data + "'"}) {
+        const std::string line = command.find(" | ") == std::string::npos ? command + " 2>'" + err + "'" : command;
+        const int status = std::system(("timeout 60 sh -c \"" + line + "\"").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << command;
+        EXPECT_EQ(test::ReadFile(data), bytes) << command;
+        const std::string log = test::ReadFile(err);
+        EXPECT_EQ(log.rfind("Waking the board on ", 0), 0u) << log;
+        EXPECT_NE(log.find("\nWrote $0200-$0263 to "), std::string::npos) << log;
+    }
+}
+
 TEST_F(ZeltolinkTest, AnOutputThatCannotBeCreatedIsRefusedBeforeTheBoardIsWoken)
 {
     Kim1Board board;
