@@ -19,7 +19,9 @@
 
 #include <csignal>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 namespace zelto {
@@ -335,6 +337,34 @@ TEST_F(ZeltolinkTest, AMissingPortCannotBeOpened)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.rfind("cannot open " + port + ": ", 0), 0u) << result.err;
     EXPECT_FALSE(test::FileExists(folder.Path("out.bin")));
+}
+
+TEST_F(ZeltolinkTest, APortThatIsNoneIsCalledWhatItIs)
+{
+    const std::string file = folder.Path("ttyKIM");
+    test::WriteFile(file, "");
+    const Result result = Run({"receive", "--port", file, "--from", "0", "--to", "10", folder.Path("out.bin")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "cannot open " + file + ": it is a regular file, not a serial port\n");
+}
+
+TEST_F(ZeltolinkTest, APortThatTheUserMayNotOpenNamesItsGroupAndHowToJoinIt)
+{
+    const group* dialout = getgrnam("dialout");
+    if (geteuid() != 0 || dialout == nullptr || std::system("runuser -u nobody true") != 0)
+        GTEST_SKIP() << "needs root, runuser and the group dialout";
+    Kim1Board board;
+    // As a serial port is on Debian.
+    ASSERT_EQ(chown(board.PortName().c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(chmod(board.PortName().c_str(), 0660), 0);
+    const std::string err = folder.Path("err");
+    const int status = std::system(("runuser -u nobody -- timeout 60 '" + std::string(ZELTOLINK_PATH) + "' term --port '" +
+                                    board.PortName() + "' </dev/null >/dev/null 2>'" + err + "'")
+                                       .c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(test::ReadFile(err), "cannot open " + board.PortName() +
+                                       ": Permission denied: the port is for the group dialout; join it with sudo "
+                                       "usermod -aG dialout $USER, then log in again\n");
 }
 
 // Every address takes zeltoconv's note on a decimal address with a leading
