@@ -105,6 +105,7 @@ public:
     // LinkFailure when the board did not take it in its tries.
     void Go(std::uint16_t address);
     bool LineGone() const { return line_.Gone(); }
+    bool LineThroughUsbAdapter() const { return line_.ThroughUsbAdapter(); }
     // From a character's write to its echo, the shortest seen so far (the
     // wake's DEL first), and how much of that is not the character's own
     // time on the line.

@@ -3,6 +3,8 @@
 #include "portaccess.h"
 #include "porthangup.h"
 
+#include <QSerialPortInfo>
+
 #include <algorithm>
 #include <filesystem>
 #include <thread>
@@ -62,6 +64,8 @@ SerialPortLine::SerialPortLine(const std::string& portName, int baud, const Late
         return;
     }
     lowLatency_.emplace(latencyFlag(NativeHandle(port_)));
+    // Only a USB device has a vendor.
+    usb_ = QSerialPortInfo(port_).hasVendorIdentifier();
     // What the board said before this run is no answer to it.
     port_.clear();
 }

@@ -685,6 +685,15 @@ TEST_P(RecoveryTest, ALateEchoIsToldOnceWithWhatItCostsAndHowToLowerIt)
     }
 }
 
+TEST_F(BoardSessionTest, ALateEchoOnAPortThatIsNoUsbAdaptersGetsNoAdviceOnTheAdapter)
+{
+    board = SimulatedBoard(9600, {16000});
+    board.usbAdapter = false;
+    ASSERT_EQ(Send(Prepare(48)), Done);
+    EXPECT_TRUE(observer.Logged("each answer the link waits for comes that much later"));
+    EXPECT_FALSE(observer.Logged("To lower it"));
+}
+
 struct GoCase {
     const char* name;
     // The bit that noise flips in the first, second, third G typed.

@@ -59,6 +59,7 @@ public:
     bool UseLongFrames() override;
     bool SendsLongFrames() const { return monitor_->Framing().parity == Parity::Mark; }
     bool Gone() const override { return gone; }
+    bool ThroughUsbAdapter() const override { return usbAdapter; }
 
     // An earlier session woke the board at baud: its monitor measured its
     // bit time then and keeps it.
@@ -106,6 +107,9 @@ public:
     std::optional<int> lostAt;
     // The port has no mark parity, as on macOS.
     bool noMarkParity = false;
+    // The system reports the port as a USB adapter's: by default where
+    // there is an adapter delay.
+    bool usbAdapter = false;
 
     // The characters the board's CPU misread or missed, but for those that
     // came whole while it printed: those are lost, nothing of them read.

@@ -320,6 +320,17 @@ TEST_F(ZeltolinkTest, AnExistingOutputStaysAsItWasWhenTheReceiveFails)
     }
 }
 
+TEST_F(ZeltolinkTest, ALateEchoOnAPseudoTerminalGetsNoAdviceForAUsbAdapter)
+{
+    // The model's adapter delay behind a pty, which the system does not
+    // report as a USB device.
+    Kim1Board board({}, test::AdapterDelay{16000});
+    const Result result = Run({"send", "--port", board.PortName(), "--no-verify", Image(24)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("The board's echo takes "), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("To lower it"), std::string::npos) << result.out;
+}
+
 TEST_F(ZeltolinkTest, ASilentPortIsNoAnswer)
 {
     Kim1BoardOptions options;
