@@ -58,8 +58,8 @@ private:
     bool atLineStart_ = true;
 };
 
-// What a send in the terminal tells, as notes; Ctrl+C stops it, and other
-// keys typed meanwhile are kept for the board.
+// What a send in the terminal tells, as notes; Ctrl+C stops it (or the
+// typing of a file), and other keys typed meanwhile are kept for the board.
 class NotedSend : public link::LinkObserver {
 public:
     NotedSend(ConsoleScreen& screen, HostTerminal& host, std::string& keptKeys)
@@ -202,7 +202,9 @@ private:
             screen_.Note(*file.failure);
             return;
         }
-        if (const std::optional<std::string> failure = session_.TypeWhole(file.text))
+        NotedSend stop(screen_, host_, keptKeys_);
+        if (const std::optional<std::string> failure =
+                session_.TypeWhole(file.text, [&] { return stop.CancelRequested(); }))
             screen_.Note(*failure);
     }
 

@@ -160,15 +160,16 @@ MonitorSession::MonitorSession(SerialLine& line, const LinkTiming& timing, const
 {
 }
 
-Micros MonitorSession::KeepsSendingAfter() const
+Micros KeepsSendingAfter(const LinkTiming& timing, Micros echoDelay)
 {
-    return PrintTime(2 * (static_cast<int>(DumpPartRecords) * DumpRecordChars + DumpEndChars)) + EchoDelay();
+    const int characters = 2 * (static_cast<int>(DumpPartRecords) * DumpRecordChars + DumpEndChars);
+    return characters * FrameBits * timing.bit + timing.echoTimeout + echoDelay;
 }
 
 void MonitorSession::PrintedOn(Micros started)
 {
     const Micros printing = line_.Now() - started;
-    if (printing >= KeepsSendingAfter())
+    if (printing >= KeepsSendingAfter(timing_, EchoDelay()))
         Fail(KeepsSendingMessage(portName_));
     // Past the longest answer to a key (the prompt) only a dump or a
     // program prints: a stop need not wait for the board to end it.
@@ -831,7 +832,7 @@ std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>
         const Micros started = line_.Now();
         while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + Quiet())) {
             output_ += static_cast<char>(*byte);
-            if (line_.Now() - started >= KeepsSendingAfter())
+            if (line_.Now() - started >= KeepsSendingAfter(timing_, EchoDelay()))
                 Fail(KeepsSendingMessage(portName_));
             if (*byte == ';')
                 recordStarted();

@@ -152,9 +152,6 @@ private:
     // Takes a byte that a wait for the end of a print begun at started
     // received: the board prints on past what any answer would.
     void PrintedOn(Micros started);
-    // From the start of a print, how long the longest answer to the link
-    // takes: a dump part, twice over for a slow clone.
-    Micros KeepsSendingAfter() const;
     // The cells from address on as the display shows them once.
     std::vector<std::uint8_t> ShowCells(std::uint16_t address, std::size_t count);
     // A changed echo at character at of text: a stray store, if the board
@@ -203,6 +200,10 @@ std::string NoAnswerMessage(const std::string& portName);
 // The text of the message for a board whose answers make no sense at the
 // speed of the port.
 std::string SpeedMismatchMessage(const std::string& portName, int baud);
+// From the start of a print, how long the longest answer to the link
+// takes, a dump part (twice over, for a slow clone), where the echo comes
+// echoDelay late: a board that prints on for longer keeps sending.
+Micros KeepsSendingAfter(const LinkTiming& timing, Micros echoDelay);
 // The text of the message for a board that prints on and on, as a program
 // left running does.
 std::string KeepsSendingMessage(const std::string& portName);

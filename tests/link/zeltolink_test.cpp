@@ -505,22 +505,36 @@ TEST_F(ZeltolinkTest, ASecondStopOfAnyKindEndsItAtOnce)
 // adapter that delivers a stream of NULs: the line never goes quiet.
 const Kim1BoardOptions::Chatter Chatters[] = {{"HELLO WORLD\r\n", 1e6 / 30}, {std::string(1, '\0'), 1200}};
 
-TEST_F(ZeltolinkTest, ABoardThatKeepsSendingEndsSendAndReceiveWithTheMessageThatSaysSo)
+TEST_F(ZeltolinkTest, ABoardThatKeepsSendingEndsSendReceiveAndTypeWithTheMessageThatSaysSo)
 {
-    for (const Kim1BoardOptions::Chatter& chatter : Chatters) {
+    const std::string output = folder.Path("memory.bin");
+    // Typed (nothing, here), type waits for the board to end.
+    const std::string text = folder.Path("text.txt");
+    test::WriteFile(text, "");
+    const std::string image = Image(48);
+    // Each wait takes some seconds: the stream of NULs for the send alone.
+    const struct {
+        const Kim1BoardOptions::Chatter& chatter;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {Chatters[0], {"send", image}},
+        {Chatters[0], {"receive", "--from", "200", "--to", "2FF", output}},
+        {Chatters[0], {"type", text}},
+        {Chatters[1], {"send", image}},
+    };
+    for (const auto& c : cases) {
         Kim1BoardOptions options;
-        options.chatter = chatter;
+        options.chatter = c.chatter;
         Kim1Board board(options);
-        const std::string output = folder.Path("memory.bin");
-        for (const std::vector<std::string>& arguments :
-             {std::vector<std::string>{"send", "--port", board.PortName(), Image(48)},
-              std::vector<std::string>{"receive", "--port", board.PortName(), "--from", "200", "--to", "2FF", output}}) {
-            const Result result = Run(arguments);
-            EXPECT_EQ(result.status, 1) << arguments[0];
-            EXPECT_EQ(result.err, "the board on " + board.PortName() +
-                                      " keeps sending: is a program running? reset it in TTY mode, then try again\n");
-            EXPECT_FALSE(test::FileExists(output));
-        }
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin() + 1, {"--port", board.PortName()});
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << arguments[0];
+        // type ends the board's last line first.
+        EXPECT_EQ(result.err.substr(arguments[0] == "type" ? 1 : 0),
+                  "the board on " + board.PortName() +
+                      " keeps sending: is a program running? reset it in TTY mode, then try again\n");
+        EXPECT_FALSE(test::FileExists(output));
     }
 }
 
