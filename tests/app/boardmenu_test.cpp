@@ -1,9 +1,9 @@
 // The Board menu driven as a user would, against the board model on a
 // pseudo-terminal: send an image and a tape, receive to both kinds of file,
 // an output that cannot be created, cancel, a silent board, one that keeps
-// sending, a damaged tape,
-// a board that goes away, the window's event loop going on while a send
-// runs, and the line chosen once for Send, Receive and the terminal.
+// sending, a damaged tape, a board that goes away, the window's event loop
+// going on while a send runs, and the line chosen once for Send, Receive
+// and the terminal.
 
 #include "boardsteps.h"
 #include "kim1board.h"
