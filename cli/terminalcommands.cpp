@@ -27,8 +27,9 @@ constexpr int ExitDone = 0;
 constexpr int ExitFailure = 1;
 constexpr std::uint8_t CtrlC = 0x03;
 constexpr std::uint8_t Escape = 0x1B;
+// What a host terminal's erase key sends: BS, or DEL as most do.
 constexpr std::uint8_t Backspace = 0x08;
-constexpr std::uint8_t Del = 0x7F;
+constexpr std::uint8_t EraseDel = 0x7F;
 // How long the terminal runs the line between two looks at the keyboard.
 constexpr Micros KeySlice{10000};
 
@@ -259,7 +260,7 @@ private:
                         return answer;
                     return std::nullopt;
                 }
-                if (key == Del || key == Backspace) {
+                if (key == EraseDel || key == Backspace) {
                     if (!answer.empty()) {
                         answer.pop_back();
                         std::cout << "\b \b";

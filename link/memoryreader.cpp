@@ -12,7 +12,6 @@ namespace zelto::link {
 
 namespace {
 
-constexpr std::uint16_t EndAddressCell = 0x17F7;
 // The monitor dumps in the records of a tape of its own making.
 constexpr std::size_t DumpRecordBytes = BytesPerRecord;
 
@@ -39,8 +38,8 @@ MemoryReader::~MemoryReader()
 void MemoryReader::SetEndAddress(std::uint16_t end)
 {
     if (!foundEnd_)
-        foundEnd_ = session_.ReadCells(EndAddressCell, 2);
-    session_.StoreCells(EndAddressCell, {static_cast<std::uint8_t>(end & 0xFF), static_cast<std::uint8_t>(end >> 8)});
+        foundEnd_ = session_.ReadCells(DumpEndCell, 2);
+    session_.StoreCells(DumpEndCell, {static_cast<std::uint8_t>(end & 0xFF), static_cast<std::uint8_t>(end >> 8)});
 }
 
 void MemoryReader::StopIfCancelled()
@@ -55,7 +54,7 @@ void MemoryReader::Restore()
         return;
     const std::vector<std::uint8_t> cells = *foundEnd_;
     foundEnd_.reset();
-    session_.StoreCells(EndAddressCell, cells);
+    session_.StoreCells(DumpEndCell, cells);
 }
 
 std::vector<std::uint8_t> MemoryReader::DumpPart(std::uint16_t from, std::size_t records, std::size_t bytes,
@@ -106,7 +105,7 @@ std::vector<std::uint8_t> MemoryReader::Read(std::uint16_t from, std::size_t cou
     }
     // The end address cells as they were before Q needed them.
     for (std::size_t i = 0; foundEnd_ && i < foundEnd_->size(); ++i) {
-        const std::size_t offset = static_cast<std::uint16_t>(EndAddressCell + i - from);
+        const std::size_t offset = static_cast<std::uint16_t>(DumpEndCell + i - from);
         if (offset < count)
             bytes[offset] = (*foundEnd_)[i];
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characterschedule.h"
+#include "kim1monitordialect.h"
 #include "linktiming.h"
 #include "papertapeformat.h"
 #include "serialline.h"
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace zelto::link {
-
-// The open cell as the monitor shows it: "AAAA DD ".
-struct Cell {
-    std::uint16_t address = 0;
-    std::uint8_t data = 0;
-};
 
 // count cells from first on, running on from 0000 past FFFF.
 struct CellRange {
@@ -184,16 +179,10 @@ private:
     CharacterSchedule schedule_;
 };
 
-// The monitor's cell display: CR LF, 6 NULs, "AAAA DD ".
-inline constexpr int CellDisplayChars = 16;
-
 // The records the link asks Q for at a time, about a KiB, so that a cancel
 // or a bad record costs no more than that: the longest print the link asks
 // the board for.
 inline constexpr std::size_t DumpPartRecords = 1024 / BytesPerRecord;
-
-// The cell display at the end of the board's output, if it ends with one.
-std::optional<Cell> CellAtEnd(const std::string& output);
 
 // The text of the message for a board that does not answer.
 std::string NoAnswerMessage(const std::string& portName);
