@@ -14,28 +14,47 @@ namespace {
 std::atomic<bool> signalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
+#ifdef _WIN32
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGBREAK};
+#else
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+
+// Gives every stop signal to handler (SIG_DFL: the program ends). Safe in
+// a signal handler.
+void HandleStopSignals(void (*handler)(int))
+{
+#ifdef _WIN32
+    // Windows puts the default handler back before it calls this one.
+    for (const int signalNumber : StopSignals)
+        std::signal(signalNumber, handler);
+#else
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    // Held back while the handler runs, so that a second one that came at
+    // the same time finds the default in place.
+    sigemptyset(&action.sa_mask);
+    for (const int signalNumber : StopSignals)
+        sigaddset(&action.sa_mask, signalNumber);
+    action.sa_flags = SA_RESTART;
+    for (const int signalNumber : StopSignals)
+        sigaction(signalNumber, &action, nullptr);
+#endif
+}
+
 extern "C" void OnStopSignal(int)
 {
     signalled = true;
+    // The first stop of any kind takes the handler from all of them: a
+    // second one, whichever it is, ends the program.
+    HandleStopSignals(SIG_DFL);
 }
 
 }  // namespace
 
 void CatchStopSignals()
 {
-#ifdef _WIN32
-    // Windows puts the default handler back before it calls this one.
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGBREAK})
-        std::signal(signalNumber, OnStopSignal);
-#else
-    struct sigaction action = {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    // The handler goes with its first signal: a second one ends the program.
-    action.sa_flags = SA_RESETHAND | SA_RESTART;
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signalNumber, &action, nullptr);
-#endif
+    HandleStopSignals(OnStopSignal);
 }
 
 bool StopSignalled()

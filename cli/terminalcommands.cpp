@@ -27,8 +27,9 @@ constexpr int ExitDone = 0;
 constexpr int ExitFailure = 1;
 constexpr std::uint8_t CtrlC = 0x03;
 constexpr std::uint8_t Escape = 0x1B;
+// What a host terminal's erase key sends: BS, or DEL as most do.
 constexpr std::uint8_t Backspace = 0x08;
-constexpr std::uint8_t Del = 0x7F;
+constexpr std::uint8_t EraseDel = 0x7F;
 // How long the terminal runs the line between two looks at the keyboard.
 constexpr Micros KeySlice{10000};
 
@@ -58,8 +59,8 @@ private:
     bool atLineStart_ = true;
 };
 
-// What a send in the terminal tells, as notes; Ctrl+C stops it, and other
-// keys typed meanwhile are kept for the board.
+// What a send in the terminal tells, as notes; Ctrl+C stops it (or the
+// typing of a file), and other keys typed meanwhile are kept for the board.
 class NotedSend : public link::LinkObserver {
 public:
     NotedSend(ConsoleScreen& screen, HostTerminal& host, std::string& keptKeys)
@@ -202,7 +203,9 @@ private:
             screen_.Note(*file.failure);
             return;
         }
-        if (const std::optional<std::string> failure = session_.TypeWhole(file.text))
+        NotedSend stop(screen_, host_, keptKeys_);
+        if (const std::optional<std::string> failure =
+                session_.TypeWhole(file.text, [&] { return stop.CancelRequested(); }))
             screen_.Note(*failure);
     }
 
@@ -257,7 +260,7 @@ private:
                         return answer;
                     return std::nullopt;
                 }
-                if (key == Del || key == Backspace) {
+                if (key == EraseDel || key == Backspace) {
                     if (!answer.empty()) {
                         answer.pop_back();
                         std::cout << "\b \b";
@@ -271,14 +274,16 @@ private:
         }
     }
 
-public:
     void StartCapture(const std::string& path)
     {
         if (const std::optional<std::string> failure = screen_.capture.Open(path))
             screen_.Note(*failure);
         else
-            screen_.Note("Capturing to " + path);
+            NoteCapture();
     }
+
+public:
+    void NoteCapture() { screen_.Note("Capturing to " + screen_.capture.Path()); }
 
 private:
     void StopCapture(const std::string& failure)
@@ -296,14 +301,26 @@ private:
     std::string keptKeys_;
 };
 
+// Opens the capture that the options name, before the port: false, with
+// the message on standard error, when it cannot be.
+bool OpenCapture(const TerminalOptions& options, ConsoleScreen& screen)
+{
+    if (!options.capture)
+        return true;
+    const std::optional<std::string> failure = screen.capture.Open(*options.capture);
+    if (failure)
+        std::cerr << *failure << '\n';
+    return !failure;
+}
+
 // Runs the terminal on an open line, the host terminal set for it; the
 // exit status.
 int TerminalOnLine(link::SerialLine& line, const TerminalOptions& options, ConsoleScreen& screen)
 {
     HostTerminal host;
     Terminal terminal(line, options, screen, host);
-    if (options.capture)
-        terminal.StartCapture(*options.capture);
+    if (screen.capture.IsOpen())
+        terminal.NoteCapture();
     terminal.Run();
     if (const std::optional<std::string> failure = screen.capture.Close()) {
         std::cerr << *failure << '\n';
@@ -335,10 +352,10 @@ int OnPort(const TerminalOptions& options, Body body)
 
 int RunTerminal(const TerminalOptions& options)
 {
-    return OnPort(options, [&](link::SerialLine& line) {
-        ConsoleScreen screen;
-        return TerminalOnLine(line, options, screen);
-    });
+    ConsoleScreen screen;
+    if (!OpenCapture(options, screen))
+        return ExitFailure;
+    return OnPort(options, [&](link::SerialLine& line) { return TerminalOnLine(line, options, screen); });
 }
 
 int RunType(const TerminalOptions& options, const std::string& file)
@@ -349,14 +366,10 @@ int RunType(const TerminalOptions& options, const std::string& file)
         std::cerr << *text.failure << '\n';
         return ExitFailure;
     }
+    ConsoleScreen screen;
+    if (!OpenCapture(options, screen))
+        return ExitFailure;
     return OnPort(options, [&](link::SerialLine& line) {
-        ConsoleScreen screen;
-        if (options.capture) {
-            if (const std::optional<std::string> failure = screen.capture.Open(*options.capture)) {
-                std::cerr << *failure << '\n';
-                return ExitFailure;
-            }
-        }
         link::TerminalSession session(line, link::TimingFor(options.baud), options.port, screen);
         session.Typer().SetLineAnswerWait(options.lineWait);
         if (options.wake)
@@ -377,12 +390,14 @@ int RunSendThenTerminal(const TerminalOptions& options,
                         const std::function<link::LinkOutcome(link::SerialLine& line)>& send,
                         const std::function<int(const link::LinkOutcome& outcome)>& end)
 {
+    ConsoleScreen screen;
+    if (!OpenCapture(options, screen))
+        return ExitFailure;
     return OnPort(options, [&](link::SerialLine& line) {
         const link::LinkOutcome outcome = send(line);
         const int status = end(outcome);
         if (outcome.end != link::LinkEnd::Done)
             return status;
-        ConsoleScreen screen;
         return TerminalOnLine(line, options, screen);
     });
 }

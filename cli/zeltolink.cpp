@@ -9,6 +9,7 @@
 #include "files/standardstreams.h"
 #include "formats/papertape/papertapeformat.h"
 #include "lowlatency.h"
+#include "standardoutput.h"
 #include "porttransfer.h"
 #include "progressbar.h"
 #include "serialports.h"
@@ -84,6 +85,8 @@ constexpr const char* UsageText =
     "                   (default 100)\n"
     "\n"
     "ADDR is hexadecimal, as the board's monitor shows it: 0200, $0200 or 0x0200.\n"
+    "An OUTPUT that is standard output (/dev/stdout) gets the data alone: the log\n"
+    "then goes to standard error.\n"
     "Ctrl+C, SIGTERM and SIGHUP stop a send or a receive with the board back at\n"
     "its prompt and no OUTPUT written; a second one ends zeltolink at once.\n"
     "Exit status: 0 done, 1 a failure or a stop (its message on standard error),\n"
@@ -260,11 +263,12 @@ std::optional<std::string> ChosenPort(const std::optional<std::string>& named)
     return choice.port;
 }
 
-// The log lines on standard output and, on a terminal, a progress bar on
-// standard error; a stop signal is the user's cancel.
+// The log lines on standard output (or on standard error, when the data
+// goes to standard output) and, on a terminal, a progress bar on standard
+// error; a stop signal is the user's cancel.
 class ConsoleObserver : public zelto::link::LinkObserver {
 public:
-    ConsoleObserver() : showProgress_(IsTerminal(stderr)) {}
+    explicit ConsoleObserver(std::ostream& log = std::cout) : log_(log), showProgress_(IsTerminal(stderr)) {}
 
     void Log(const std::string& line) override
     {
@@ -272,7 +276,7 @@ public:
             std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
             progressShown_ = false;
         }
-        std::cout << line << std::endl;
+        log_ << line << std::endl;
     }
 
     void Progress(int done, int total) override
@@ -302,6 +306,7 @@ public:
     }
 
 private:
+    std::ostream& log_;
     bool showProgress_;
     bool progressShown_ = false;
 };
@@ -445,7 +450,7 @@ int Run(int argc, char** argv)
     if (!port)
         return ExitFailure;
     request.port = *port;
-    ConsoleObserver observer;
+    ConsoleObserver observer(zelto::IsStandardOutput(request.output) ? std::cerr : std::cout);
     zelto::CatchStopSignals();
     return observer.End(zelto::link::ReceiveOverPort(request, observer));
 }

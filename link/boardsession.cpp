@@ -266,8 +266,8 @@ std::string MillisecondsText(Micros time)
     return text;
 }
 
-// Wakes the board; says once, where the echo came late, what that costs and
-// how to lower it.
+// Wakes the board; says once, where the echo came late, what that costs and,
+// for a USB adapter, how to lower it.
 void WakeBoard(MonitorSession& session, const std::string& port, int baud, LinkObserver& observer)
 {
     observer.Log("Waking the board on " + port + " at " + std::to_string(baud) + " baud");
@@ -279,8 +279,8 @@ void WakeBoard(MonitorSession& session, const std::string& port, int baud, LinkO
     observer.Log("The board's echo takes " + MillisecondsText(session.EchoRoundTrip()) + " on " + port + ", " +
                  MillisecondsText(session.EchoDelay()) +
                  " more than its time on the line: the adapter holds what the board sends, and each answer "
-                 "the link waits for comes that much later. To lower it, " +
-                 LatencyAdvice(port));
+                 "the link waits for comes that much later" +
+                 (session.LineThroughUsbAdapter() ? ". To lower it, " + LatencyAdvice(port) : std::string()));
 }
 
 // Runs a dialogue: the one place where how it ended becomes its outcome.
@@ -303,7 +303,8 @@ LinkOutcome Run(Dialogue dialogue)
 LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const TapeImage& tape, LinkObserver& observer)
 {
     return Run([&] {
-        MonitorSession session(line, TimingOf(request.baud, request.charDelayMs), request.port);
+        MonitorSession session(line, TimingOf(request.baud, request.charDelayMs), request.port,
+                               [&] { return observer.CancelRequested(); });
         WakeBoard(session, request.port, request.baud, observer);
         if (observer.CancelRequested())
             throw LinkCancelled("The send was cancelled before the load");
@@ -330,7 +331,8 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
     MemoryImage image;
     return Run([&] {
         {
-            MonitorSession session(line, TimingOf(request.baud, 0.0), request.port);
+            MonitorSession session(line, TimingOf(request.baud, 0.0), request.port,
+                                   [&] { return observer.CancelRequested(); });
             WakeBoard(session, request.port, request.baud, observer);
             MemoryReader reader(session, observer, "The receive");
             for (const BoardRange& range : request.ranges) {

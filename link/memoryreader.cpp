@@ -12,12 +12,8 @@ namespace zelto::link {
 
 namespace {
 
-constexpr std::uint16_t EndAddressCell = 0x17F7;
 // The monitor dumps in the records of a tape of its own making.
 constexpr std::size_t DumpRecordBytes = BytesPerRecord;
-// Q is given about a KiB at a time, so that a cancel or a bad record
-// costs no more than that.
-constexpr std::size_t PartRecords = 1024 / DumpRecordBytes;
 
 }  // namespace
 
@@ -42,8 +38,8 @@ MemoryReader::~MemoryReader()
 void MemoryReader::SetEndAddress(std::uint16_t end)
 {
     if (!foundEnd_)
-        foundEnd_ = session_.ReadCells(EndAddressCell, 2);
-    session_.StoreCells(EndAddressCell, {static_cast<std::uint8_t>(end & 0xFF), static_cast<std::uint8_t>(end >> 8)});
+        foundEnd_ = session_.ReadCells(DumpEndCell, 2);
+    session_.StoreCells(DumpEndCell, {static_cast<std::uint8_t>(end & 0xFF), static_cast<std::uint8_t>(end >> 8)});
 }
 
 void MemoryReader::StopIfCancelled()
@@ -58,7 +54,7 @@ void MemoryReader::Restore()
         return;
     const std::vector<std::uint8_t> cells = *foundEnd_;
     foundEnd_.reset();
-    session_.StoreCells(EndAddressCell, cells);
+    session_.StoreCells(DumpEndCell, cells);
 }
 
 std::vector<std::uint8_t> MemoryReader::DumpPart(std::uint16_t from, std::size_t records, std::size_t bytes,
@@ -93,12 +89,12 @@ std::vector<std::uint8_t> MemoryReader::Read(std::uint16_t from, std::size_t cou
     const std::size_t records = std::min((count + DumpRecordBytes - 1) / DumpRecordBytes, recordsBelowTop);
     const std::size_t dumped = std::min(count, records * DumpRecordBytes);
     std::vector<std::uint8_t> bytes;
-    for (std::size_t done = 0; done < records; done += PartRecords) {
+    for (std::size_t done = 0; done < records; done += DumpPartRecords) {
         StopIfCancelled();
         const std::size_t offset = done * DumpRecordBytes;
         const std::vector<std::uint8_t> part =
-            DumpPart(static_cast<std::uint16_t>(from + offset), std::min(PartRecords, records - done),
-                     std::min(dumped - offset, PartRecords * DumpRecordBytes), done, records);
+            DumpPart(static_cast<std::uint16_t>(from + offset), std::min(DumpPartRecords, records - done),
+                     std::min(dumped - offset, DumpPartRecords * DumpRecordBytes), done, records);
         bytes.insert(bytes.end(), part.begin(), part.end());
     }
     StopIfCancelled();
@@ -109,7 +105,7 @@ std::vector<std::uint8_t> MemoryReader::Read(std::uint16_t from, std::size_t cou
     }
     // The end address cells as they were before Q needed them.
     for (std::size_t i = 0; foundEnd_ && i < foundEnd_->size(); ++i) {
-        const std::size_t offset = static_cast<std::uint16_t>(EndAddressCell + i - from);
+        const std::size_t offset = static_cast<std::uint16_t>(DumpEndCell + i - from);
         if (offset < count)
             bytes[offset] = (*foundEnd_)[i];
     }

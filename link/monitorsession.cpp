@@ -9,11 +9,6 @@ namespace zelto::link {
 
 namespace {
 
-constexpr std::uint8_t Del = 0x7F;
-// The prompt after a reset, a DEL or the end of a load, with its XOFFs.
-constexpr int PromptChars = 48;
-// Count 00, record count 0000, checksum 0001 instead of 0000.
-constexpr const char* BadEndRecord = ";0000000001";
 // The echoes timed before records go on the schedule (ScheduleBeyond): a
 // few, as every echo through an adapter that holds the board's output is
 // late, while a busy host's are late now and then.
@@ -42,6 +37,12 @@ constexpr int EndPrintChars = 21;
 constexpr int CleanTailChars = 9;
 // Room for what the bounds leave out: a late host, a slow clone.
 constexpr Micros StreamMargin{3000};
+// A record of the board's dump as it prints it: CR LF, six NULs, then the
+// record; the dump's end record likewise.
+constexpr int DumpRecordChars = NewLineChars + static_cast<int>(DataRecordLength(BytesPerRecord));
+constexpr int DumpEndChars = NewLineChars + static_cast<int>(DataRecordLength(0));
+// Why a board prints on and on, and what to do.
+constexpr const char* KeepsSendingHint = "is a program running? reset it in TTY mode, then try again";
 
 bool IsHex(char c)
 {
@@ -80,13 +81,13 @@ std::string Shown(std::uint8_t c)
     case ' ': return "SPACE";
     case '\r': return "CR";
     case '\n': return "LF";
-    case Del: return "DEL";
+    case DelKey: return "DEL";
     default: break;
     }
     // Built piece by piece: GCC 12's -O3 for MinGW sees a false overlap in
     // a text added to a temporary.
     std::string shown;
-    if (c > ' ' && c < Del) {
+    if (c > ' ' && c < DelKey) {
         shown += '\'';
         shown += static_cast<char>(c);
         shown += '\'';
@@ -97,34 +98,7 @@ std::string Shown(std::uint8_t c)
     return shown;
 }
 
-// The monitor's loose test for a hex digit, on the 7 bits it reads: '0' to
-// '?' and '@' to 'F'.
-bool MonitorTakesAsDigit(std::uint8_t c)
-{
-    c &= 0x7F;
-    return c >= '0' && c <= 'F';
-}
-
 }  // namespace
-
-std::optional<Cell> CellAtEnd(const std::string& output)
-{
-    const std::size_t n = output.size();
-    if (n < 9 || output[n - 1] != ' ' || output[n - 4] != ' ')
-        return std::nullopt;
-    const char before = output[n - 9];
-    if (before != '\n' && before != '\0')
-        return std::nullopt;
-    for (const std::size_t i : {n - 8, n - 7, n - 6, n - 5, n - 3, n - 2}) {
-        if (!IsHex(output[i]))
-            return std::nullopt;
-    }
-    Cell cell;
-    cell.address = static_cast<std::uint16_t>(HexByte(output[n - 8], output[n - 7]) * 256 +
-                                              HexByte(output[n - 6], output[n - 5]));
-    cell.data = HexByte(output[n - 3], output[n - 2]);
-    return cell;
-}
 
 std::string NoAnswerMessage(const std::string& portName)
 {
@@ -137,9 +111,38 @@ std::string SpeedMismatchMessage(const std::string& portName, int baud)
            " baud: the speed may not match the board's; reset it in TTY mode, then try again";
 }
 
-MonitorSession::MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName)
-    : line_(line), timing_(timing), portName_(portName), schedule_(timing, UsbFrame, WayOutMargin)
+std::string KeepsSendingMessage(const std::string& portName)
 {
+    return "the board on " + portName + " keeps sending: " + KeepsSendingHint;
+}
+
+std::string CancelledWhileSendingMessage(const std::string& portName)
+{
+    return "Cancelled while the board on " + portName + " kept sending: " + KeepsSendingHint;
+}
+
+MonitorSession::MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName,
+                               std::function<bool()> stopRequested)
+    : line_(line), timing_(timing), portName_(portName), stopRequested_(std::move(stopRequested)),
+      schedule_(timing, UsbFrame, WayOutMargin)
+{
+}
+
+Micros KeepsSendingAfter(const LinkTiming& timing, Micros echoDelay)
+{
+    const int characters = 2 * (static_cast<int>(DumpPartRecords) * DumpRecordChars + DumpEndChars);
+    return characters * FrameBits * timing.bit + timing.echoTimeout + echoDelay;
+}
+
+void MonitorSession::PrintedOn(Micros started)
+{
+    const Micros printing = line_.Now() - started;
+    if (printing >= KeepsSendingAfter(timing_, EchoDelay()))
+        Fail(KeepsSendingMessage(portName_));
+    // Past the longest answer to a key (the prompt) only a dump or a
+    // program prints: a stop need not wait for the board to end it.
+    if (stopRequested_ && printing >= PrintTime(PromptChars) + EchoDelay() && stopRequested_())
+        throw LinkCancelled(CancelledWhileSendingMessage(portName_));
 }
 
 Micros MonitorSession::EchoDelay() const
@@ -185,9 +188,14 @@ void MonitorSession::FailWithTrouble(const std::string& what) const
     Fail(trouble_.empty() ? what : what + ": " + trouble_);
 }
 
+Micros MonitorSession::PrintTime(int characters) const
+{
+    return characters * FrameBits * timing_.bit + timing_.echoTimeout;
+}
+
 Micros MonitorSession::PrintDeadline(int characters) const
 {
-    return line_.Now() + characters * FrameBits * timing_.bit + timing_.echoTimeout;
+    return line_.Now() + PrintTime(characters);
 }
 
 std::optional<std::uint8_t> MonitorSession::Receive(Micros deadline)
@@ -279,8 +287,11 @@ std::optional<Cell> MonitorSession::CollectUntilCell(Micros deadline)
 
 void MonitorSession::CollectUntilQuiet()
 {
-    while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + Quiet()))
+    const Micros started = line_.Now();
+    while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + Quiet())) {
         output_ += static_cast<char>(*byte);
+        PrintedOn(started);
+    }
 }
 
 Cell MonitorSession::Wake()
@@ -293,15 +304,15 @@ Cell MonitorSession::Wake()
         output_.clear();
         if (attempt == 1) {
             // A loader left open skips DEL: end it with a bad end record.
-            TypeText(BadEndRecord);
+            TypeText(LeavingEndRecord);
             CollectUntilQuiet();
             answered = answered || !output_.empty();
             output_.clear();
         }
-        const Echo echo = TypeChar(Del);
+        const Echo echo = TypeChar(DelKey);
         if (echo == Echo::Good) {
             const std::optional<Cell> cell = CollectUntilCell(PrintDeadline(PromptChars));
-            if (cell && output_.find("KIM") != std::string::npos) {
+            if (cell && output_.find(PromptWord) != std::string::npos) {
                 trouble_.clear();
                 return *cell;
             }
@@ -331,7 +342,7 @@ void MonitorSession::LearnEchoDelay()
 
 Cell MonitorSession::OpenCell(std::uint16_t address)
 {
-    const std::string command = Hex4Text(address) + " ";
+    const std::string command = OpenCellCommand(address);
     for (int attempt = 0; attempt < Tries; ++attempt) {
         output_.clear();
         if (TypeText(command, attempt)) {
@@ -360,7 +371,7 @@ std::vector<std::uint8_t> MonitorSession::ShowCells(std::uint16_t address, std::
         if (bytes.size() == count)
             break;
         output_.clear();
-        cell = TypeChar('\r') == Echo::Good ? CollectUntilCell(PrintDeadline(CellDisplayChars)) : std::nullopt;
+        cell = TypeChar(NextCellKey) == Echo::Good ? CollectUntilCell(PrintDeadline(CellDisplayChars)) : std::nullopt;
     }
     return bytes;
 }
@@ -392,7 +403,7 @@ void MonitorSession::StoreCells(std::uint16_t address, const std::vector<std::ui
         for (std::size_t i = 0; i < bytes.size() && typed; ++i) {
             output_.clear();
             const auto next = static_cast<std::uint16_t>(address + i + 1);
-            typed = TypeText(HexDigits(bytes[i]) + ".", attempt);
+            typed = TypeText(HexDigits(bytes[i]) + static_cast<char>(StoreKey), attempt);
             const std::optional<Cell> cell = typed ? CollectUntilCell(PrintDeadline(CellDisplayChars)) : std::nullopt;
             typed = cell && cell->address == next;
         }
@@ -408,10 +419,10 @@ void MonitorSession::StartLoad()
 {
     for (int attempt = 0; attempt < Tries; ++attempt) {
         output_.clear();
-        if (TypeChar('L') == Echo::Good) {
+        if (TypeChar(LoadKey) == Echo::Good) {
             // The monitor's way into the loader takes longer than a digit.
             nextWrite_ += timing_.gapAfterEcho;
-            if (TypeChar('\r') == Echo::Good && !Receive(line_.Now() + AnswerWindow()))
+            if (TypeChar(NextCellKey) == Echo::Good && !Receive(line_.Now() + AnswerWindow()))
                 return;
         }
         CollectUntilQuiet();
@@ -757,8 +768,8 @@ RecordAnswer MonitorSession::SendEndRecord(const std::string& text, std::uint16_
     if (TypeText(text, earlierTries)) {
         const std::optional<Cell> cell =
             CollectUntilCell(PrintDeadline(PromptChars + static_cast<int>(text.size())) + EchoDelay());
-        if (cell && cell->address == recordCount && output_.find("KIM") != std::string::npos &&
-            output_.find("ERR") == std::string::npos)
+        if (cell && cell->address == recordCount && output_.find(PromptWord) != std::string::npos &&
+            output_.find(ErrWord) == std::string::npos)
             return RecordAnswer::Taken;
         trouble_ = "it did not answer KIM";
     }
@@ -771,7 +782,7 @@ RecordAnswer MonitorSession::SendEndRecord(const std::string& text, std::uint16_
 void MonitorSession::LeaveLoad()
 {
     output_.clear();
-    TypeText(BadEndRecord);
+    TypeText(LeavingEndRecord);
     CollectUntilCell(PrintDeadline(PromptChars));
     CollectUntilQuiet();
 }
@@ -781,13 +792,16 @@ std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>
     for (int attempt = 0; attempt < Tries; ++attempt) {
         OpenCell(from);
         output_.clear();
-        if (TypeChar('Q') != Echo::Good) {
+        if (TypeChar(DumpKey) != Echo::Good) {
             CollectUntilQuiet();
             continue;
         }
         // The dump ends with its end record: ";00", record count, checksum.
+        const Micros started = line_.Now();
         while (const std::optional<std::uint8_t> byte = Receive(line_.Now() + Quiet())) {
             output_ += static_cast<char>(*byte);
+            if (line_.Now() - started >= KeepsSendingAfter(timing_, EchoDelay()))
+                Fail(KeepsSendingMessage(portName_));
             if (*byte == ';')
                 recordStarted();
             const std::size_t n = output_.size();
@@ -806,7 +820,7 @@ void MonitorSession::Go(std::uint16_t address)
     for (int attempt = 0; attempt < Tries; ++attempt) {
         OpenCell(address);
         output_.clear();
-        if (TypeChar('G') == Echo::Good)
+        if (TypeChar(GoKey) == Echo::Good)
             return;
         // Not G: noise in one bit makes it a digit or a character that the
         // command loop ignores. Wait for anything it printed, then again.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "characterschedule.h"
+#include "kim1monitordialect.h"
 #include "linktiming.h"
+#include "formats/papertape/papertapeformat.h"
 #include "serialline.h"
 
 #include <cstdint>
@@ -11,12 +13,6 @@
 #include <vector>
 
 namespace zelto::link {
-
-// The open cell as the monitor shows it: "AAAA DD ".
-struct Cell {
-    std::uint16_t address = 0;
-    std::uint8_t data = 0;
-};
 
 // count cells from first on, running on from 0000 past FFFF.
 struct CellRange {
@@ -46,11 +42,16 @@ enum class RecordAnswer {
 // and their echoes are checked as they come.
 class MonitorSession {
 public:
-    MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName);
+    // stopRequested tells whether the user wants the dialogue to stop; it
+    // is asked in waits on a board that keeps sending, which then end at
+    // once (LinkCancelled).
+    MonitorSession(SerialLine& line, const LinkTiming& timing, const std::string& portName,
+                   std::function<bool()> stopRequested = nullptr);
 
     // DEL until the prompt shows; a load left open by an earlier run is
-    // ended first. Throws LinkFailure when the board does not answer, or
-    // answers with what no monitor would say at this speed.
+    // ended first. Throws LinkFailure when the board does not answer,
+    // answers with what no monitor would say at this speed, or keeps
+    // sending.
     Cell Wake();
     // Types digits at the prompt until the echo's delay is known from a
     // few echoes (the wake's DEL the first of them).
@@ -92,13 +93,14 @@ public:
     // the board is back at its prompt.
     void LeaveLoad();
     // Q from the given cell (the end address set beforehand): the board's
-    // dump up to its end record, as it came. recordStarted is told of each
-    // record mark as it arrives.
+    // dump up to its end record, as it came, of DumpPartRecords at most.
+    // recordStarted is told of each record mark as it arrives.
     std::string Dump(std::uint16_t from, const std::function<void()>& recordStarted);
     // Opens the cell and types G, again when its echo differed; throws
     // LinkFailure when the board did not take it in its tries.
     void Go(std::uint16_t address);
     bool LineGone() const { return line_.Gone(); }
+    bool LineThroughUsbAdapter() const { return line_.ThroughUsbAdapter(); }
     // From a character's write to its echo, the shortest seen so far (the
     // wake's DEL first), and how much of that is not the character's own
     // time on the line.
@@ -137,7 +139,14 @@ private:
     bool TypeText(const std::string& text, int attempt = 0);
     std::optional<std::uint8_t> Receive(Micros deadline);
     std::optional<Cell> CollectUntilCell(Micros deadline);
+    // Until the board has stopped printing. Throws LinkFailure when it
+    // prints on for longer than any answer to the link (KeepsSendingAfter),
+    // and LinkCancelled for a stop once it has printed on for longer than
+    // an answer to a key.
     void CollectUntilQuiet();
+    // Takes a byte that a wait for the end of a print begun at started
+    // received: the board prints on past what any answer would.
+    void PrintedOn(Micros started);
     // The cells from address on as the display shows them once.
     std::vector<std::uint8_t> ShowCells(std::uint16_t address, std::size_t count);
     // A changed echo at character at of text: a stray store, if the board
@@ -149,6 +158,9 @@ private:
     // After a character lost in a load: completes the record in progress
     // with digits until the board answers, or leaves the loader.
     void EndLoad();
+    // How long the board takes to print that many characters, and how
+    // late they may come.
+    Micros PrintTime(int characters) const;
     Micros PrintDeadline(int characters) const;
     [[noreturn]] void Fail(const std::string& what) const;
     // what, and why: the trouble of the last try.
@@ -157,6 +169,7 @@ private:
     SerialLine& line_;
     LinkTiming timing_;
     std::string portName_;
+    std::function<bool()> stopRequested_;
     std::string output_;
     std::string trouble_;
     std::vector<CellRange> strays_;
@@ -166,16 +179,24 @@ private:
     CharacterSchedule schedule_;
 };
 
-// The monitor's cell display: CR LF, 6 NULs, "AAAA DD ".
-inline constexpr int CellDisplayChars = 16;
-
-// The cell display at the end of the board's output, if it ends with one.
-std::optional<Cell> CellAtEnd(const std::string& output);
+// The records the link asks Q for at a time, about a KiB, so that a cancel
+// or a bad record costs no more than that: the longest print the link asks
+// the board for.
+inline constexpr std::size_t DumpPartRecords = 1024 / BytesPerRecord;
 
 // The text of the message for a board that does not answer.
 std::string NoAnswerMessage(const std::string& portName);
 // The text of the message for a board whose answers make no sense at the
 // speed of the port.
 std::string SpeedMismatchMessage(const std::string& portName, int baud);
+// From the start of a print, how long the longest answer to the link
+// takes, a dump part (twice over, for a slow clone), where the echo comes
+// echoDelay late: a board that prints on for longer keeps sending.
+Micros KeepsSendingAfter(const LinkTiming& timing, Micros echoDelay);
+// The text of the message for a board that prints on and on, as a program
+// left running does.
+std::string KeepsSendingMessage(const std::string& portName);
+// The text of the cancel that stopped the wait for such a board.
+std::string CancelledWhileSendingMessage(const std::string& portName);
 
 }  // namespace zelto::link

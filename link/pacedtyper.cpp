@@ -1,6 +1,6 @@
 #include "pacedtyper.h"
 
-#include "monitorsession.h"
+#include "kim1monitordialect.h"
 
 #include <algorithm>
 
@@ -8,7 +8,6 @@ namespace zelto::link {
 
 namespace {
 
-constexpr std::uint8_t Del = 0x7F;
 // Enough of the board's output to find the cell display at its end.
 constexpr std::size_t PrintedKept = 32;
 // A write may reach the adapter a frame later than the one before it did
@@ -18,45 +17,17 @@ constexpr std::size_t PrintedKept = 32;
 constexpr Micros WayOutJitter = UsbFrame;
 
 // The keys after which the monitor prints (a cell, the prompt) or a
-// program may start to.
+// program may start to. The typer sends no LF.
 bool MayAnswer(std::uint8_t key)
 {
-    return key == '\r' || key == ' ' || key == '.' || key == Del || key == 'G';
-}
-
-// The keys that the monitor's command loop answers with a cell or its
-// prompt for certain, and those that leave the loop.
-bool MonitorAnswers(std::uint8_t key)
-{
-    return key == '\r' || key == '\n' || key == ' ' || key == '.' || key == Del;
-}
-
-bool LeavesMonitor(std::uint8_t key)
-{
-    return key == 'G' || key == 'L' || key == 'Q';
-}
-
-// The command loop's digits, as a host types them.
-bool IsDigitKey(std::uint8_t key)
-{
-    return (key >= '0' && key <= '9') || (key >= 'A' && key <= 'F');
+    return CommandLoopAnswers(key) || key == GoKey;
 }
 
 // The keys whose answer the command loop makes known: a digit prints
 // nothing; space, `.` and CR print a cell display.
-bool PrintsCell(std::uint8_t key)
-{
-    return key == ' ' || key == '.' || key == '\r';
-}
-
 bool AnswerKnown(std::uint8_t key)
 {
     return IsDigitKey(key) || PrintsCell(key);
-}
-
-std::uint16_t DigitValue(std::uint8_t key)
-{
-    return static_cast<std::uint16_t>(key <= '9' ? key - '0' : key - 'A' + 10);
 }
 
 }  // namespace
@@ -98,16 +69,16 @@ void PacedTyper::FollowMonitor(std::uint8_t key)
         return;
     }
     if (IsDigitKey(key)) {
-        input_ = static_cast<std::uint16_t>(input_ << 4 | DigitValue(key));
+        input_ = static_cast<std::uint16_t>(input_ << 4 | DigitKeyValue(key));
         inputDigits_ = std::min(inputDigits_ + 1, 4);
         return;
     }
-    if (key == ' ') {
+    if (key == OpenKey) {
         if (inputDigits_ == 4)
             openCell_ = input_;
         else
             openCell_.reset();
-    } else if ((key == '.' || key == '\r') && openCell_) {
+    } else if ((key == StoreKey || key == NextCellKey) && openCell_) {
         ++*openCell_;
     } else if (!PrintsCell(key)) {
         // What else the board does with it is not followed.
@@ -151,11 +122,11 @@ PacedTyper::Arrival PacedTyper::Received(std::uint8_t byte, Micros at, TypedKey*
             lastEcho_ = at;
             echoRoundTrip_ = std::min(echoRoundTrip_.value_or(Micros::max()), at - sentAt_);
             ++echoSamples_;
-            if (LeavesMonitor(byte))
+            if (LeavesCommandLoop(byte))
                 inMonitor_ = false;
             // The monitor's answer is sure to come: waited for as long as
             // the board's silence; anything else may or may not answer.
-            if (inMonitor_ && MonitorAnswers(byte))
+            if (inMonitor_ && CommandLoopAnswers(byte))
                 answerBy_ = at + std::max(timing_.quiet, lineAnswerWait_);
             else if (MayAnswer(byte))
                 answerBy_ = at + (byte == '\r' ? lineAnswerWait_ : timing_.errWindow);

@@ -32,6 +32,9 @@ public:
     // Whether the line itself has failed, so that nothing more can go
     // down it.
     virtual bool Gone() const { return false; }
+    // Whether the system reports the port as a USB serial adapter's, whose
+    // latency the user can lower.
+    virtual bool ThroughUsbAdapter() const { return false; }
 };
 
 }  // namespace zelto::link

@@ -1,18 +1,13 @@
 #include "terminaloutput.h"
 
+#include "kim1monitordialect.h"
+
 namespace zelto::link {
-
-namespace {
-
-constexpr std::uint8_t Xoff = 0x13;
-// The echo of the DEL that wakes the monitor: a teletype prints nothing.
-constexpr std::uint8_t Del = 0x7F;
-
-}  // namespace
 
 std::string TerminalOutput::Feed(std::uint8_t byte)
 {
-    if (byte == '\0' || byte == Xoff || byte == Del)
+    // The echo of the DEL that wakes the monitor: a teletype prints nothing.
+    if (byte == '\0' || byte == Xoff || byte == DelKey)
         return {};
     if (byte == '\r') {
         heldReturn_ = true;

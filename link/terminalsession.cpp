@@ -76,6 +76,8 @@ void TerminalSession::Receive(std::uint8_t byte)
     heardSinceMissed_ = true;
     TypedKey sent;
     const PacedTyper::Arrival arrival = typer_.Received(byte, line_.Now(), &sent);
+    if (arrival != PacedTyper::Arrival::Echo)
+        lastOutputAt_ = line_.Now();
     if ((arrival == PacedTyper::Arrival::WrongEcho || arrival == PacedTyper::Arrival::WrongAnswer) && !difference_) {
         difference_ = Difference{sent, byte, arrival == PacedTyper::Arrival::WrongAnswer};
         // Typing the whole text ends at the first difference: nothing more
@@ -96,7 +98,8 @@ void TerminalSession::RunUntil(Micros until)
         }
         if (const std::optional<TypedKey> key = typer_.Take(now)) {
             line_.Write(key->byte);
-            typer_.Written(line_.Now());
+            lastKeyAt_ = line_.Now();
+            typer_.Written(lastKeyAt_);
             continue;
         }
         if (now >= until)
@@ -116,11 +119,13 @@ void TerminalSession::RunUntil(Micros until)
     }
 }
 
-std::optional<std::string> TerminalSession::TypeWhole(const std::string& text)
+std::optional<std::string> TerminalSession::TypeWhole(const std::string& text,
+                                                      const std::function<bool()>& stopRequested)
 {
     missedEcho_.reset();
     difference_.reset();
     heardSinceMissed_ = true;
+    lastKeyAt_ = line_.Now();
     const FlagRaised whole(typingWhole_);
     typer_.Type(text);
     for (;;) {
@@ -144,6 +149,18 @@ std::optional<std::string> TerminalSession::TypeWhole(const std::string& text)
         }
         if (Settled())
             return std::nullopt;
+        if (stopRequested && stopRequested()) {
+            typer_.Clear();
+            return TypingCancelledMessage();
+        }
+        // No key went for longer than any answer takes, and the board
+        // still prints.
+        const Micros after = line_.Now();
+        if (after - lastKeyAt_ >= KeepsSendingAfter(timing_, typer_.EchoDelay()) &&
+            after - lastOutputAt_ < timing_.quiet) {
+            typer_.Clear();
+            return KeepsSendingMessage(portName_);
+        }
     }
 }
 
@@ -168,6 +185,11 @@ void TerminalSession::Wake()
 std::string MissedEchoNote(const std::string& portName)
 {
     return "No echo from the board on " + portName + ": is it on, and in TTY mode?";
+}
+
+std::string TypingCancelledMessage()
+{
+    return "The typing was cancelled";
 }
 
 std::optional<TypedKey> TerminalSession::TakeMissedEcho()

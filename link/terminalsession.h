@@ -5,6 +5,7 @@
 #include "serialline.h"
 #include "terminaloutput.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,9 +34,11 @@ public:
     // typed as `zeltolink type` does. Returns the failure, or nothing: a key
     // whose echo differs, or on the schedule whose cell display is not the
     // one the monitor shows (named by line and column), a board that does
-    // not echo. Nothing more is typed after the first difference. Throws
-    // LinkFailure when the line is gone.
-    std::optional<std::string> TypeWhole(const std::string& text);
+    // not echo, a board that prints on so that no key can go (or, the keys
+    // typed, it does not end), or a stop that stopRequested tells of.
+    // Nothing more is typed after the first difference. Throws LinkFailure
+    // when the line is gone.
+    std::optional<std::string> TypeWhole(const std::string& text, const std::function<bool()>& stopRequested = nullptr);
 
     // Nothing is left to type, no echo is awaited, and the board waits at
     // the monitor's cell or has been quiet for a while.
@@ -63,6 +66,10 @@ private:
     TerminalOutput output_;
     PacedTyper typer_;
     std::optional<TypedKey> missedEcho_;
+    // When the last key went, and when the board last sent what was no
+    // echo.
+    Micros lastKeyAt_{0};
+    Micros lastOutputAt_{0};
     bool heardSinceMissed_ = true;
     // The first key whose echo or answer differed, and the byte that came.
     struct Difference {
@@ -76,5 +83,7 @@ private:
 
 // What the terminal tells the user when a key's echo did not come.
 std::string MissedEchoNote(const std::string& portName);
+// The text of the message for typing that the user stopped.
+std::string TypingCancelledMessage();
 
 }  // namespace zelto::link

@@ -35,6 +35,7 @@ public:
     // in progress, ends the load with a bad end record so that the board is
     // back at its prompt, and ends Cancelled, naming the record. A receive
     // stops after the part of the board's dump in progress, about a KiB.
+    // A wait on a board that keeps sending ends at once.
     void Cancel();
 
 signals:

@@ -1,8 +1,12 @@
 #include "serialportline.h"
 
+#include "portaccess.h"
 #include "porthangup.h"
 
+#include <QSerialPortInfo>
+
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -40,9 +44,17 @@ std::string LostConnectionMessage(const std::string& portName)
 SerialPortLine::SerialPortLine(const std::string& portName, int baud, const LatencyFlagOf& latencyFlag)
     : portName_(portName), opened_(std::chrono::steady_clock::now())
 {
+    // The system's own word for a file given as a port misleads.
+    std::error_code unknown;
+    if (std::filesystem::is_regular_file(portName, unknown)) {
+        openFailure_ = "cannot open " + portName + ": it is a regular file, not a serial port";
+        return;
+    }
     port_.setPortName(QString::fromStdString(portName));
     if (!port_.open(QIODevice::ReadWrite)) {
         openFailure_ = "cannot open " + portName + ": " + port_.errorString().toStdString();
+        if (port_.error() == QSerialPort::PermissionError)
+            openFailure_ += JoinGroupHint(PortGroup(portName));
         return;
     }
     if (!port_.setBaudRate(baud) || !port_.setDataBits(QSerialPort::Data8) || !port_.setParity(QSerialPort::NoParity) ||
@@ -52,6 +64,8 @@ SerialPortLine::SerialPortLine(const std::string& portName, int baud, const Late
         return;
     }
     lowLatency_.emplace(latencyFlag(NativeHandle(port_)));
+    // Only a USB device has a vendor.
+    usb_ = QSerialPortInfo(port_).hasVendorIdentifier();
     // What the board said before this run is no answer to it.
     port_.clear();
 }

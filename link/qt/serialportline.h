@@ -41,6 +41,7 @@ public:
     bool SendBreak() override;
     bool UseLongFrames() override;
     bool Gone() const override { return gone_; }
+    bool ThroughUsbAdapter() const override { return usb_; }
     // Whether the driver's low-latency flag is on for the transfer.
     bool LowLatency() const { return lowLatency_ && lowLatency_->On(); }
 
@@ -60,6 +61,7 @@ private:
     QByteArray received_;
     qsizetype next_ = 0;
     bool gone_ = false;
+    bool usb_ = false;
     std::chrono::steady_clock::time_point opened_;
 };
 

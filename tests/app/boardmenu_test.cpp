@@ -1,8 +1,9 @@
 // The Board menu driven as a user would, against the board model on a
 // pseudo-terminal: send an image and a tape, receive to both kinds of file,
-// an output that cannot be created, cancel, a silent board, a damaged tape,
-// a board that goes away, the window's event loop going on while a send
-// runs, and the line chosen once for Send, Receive and the terminal.
+// an output that cannot be created, cancel, a silent board, one that keeps
+// sending, a damaged tape, a board that goes away, the window's event loop
+// going on while a send runs, and the line chosen once for Send, Receive
+// and the terminal.
 
 #include "boardsteps.h"
 #include "convert/reporter.h"
@@ -93,6 +94,7 @@ private slots:
     void cancelLeavesTheBoardAtItsPrompt();
     void eventsAreHandledWhileASendRuns();
     void silentBoardIsReported();
+    void aBoardThatKeepsSendingIsReportedAndACancelEndsTheWait();
     void damagedTapeIsRefusedBeforeAnythingIsSent();
     void boardThatGoesAwayEndsTheSend();
     void windowDestroyedMidSendLeavesTheBoardAtItsPrompt();
@@ -346,6 +348,29 @@ void BoardMenuTest::silentBoardIsReported()
     QCOMPARE(seen.title, QStringLiteral("Zelto"));
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QCOMPARE(seen.text, QString::fromStdString(link::NoAnswerMessage(board_->PortName())));
+}
+
+void BoardMenuTest::aBoardThatKeepsSendingIsReportedAndACancelEndsTheWait()
+{
+    // A program left running greets 30 times a second.
+    Kim1BoardOptions options;
+    options.chatter = {{"HELLO WORLD\r\n", 1e6 / 30}};
+    board_ = std::make_unique<Kim1Board>(options);
+    WriteBytes(Path("prog.bin"), Image(48, 7));
+    OpenInput(Path("prog.bin"));
+    MessageSeen seen;
+    ProgressSeen progress;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}), WatchProgress(&progress), PressOk(&seen)});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+    QCOMPARE(seen.text, QString::fromStdString(link::KeepsSendingMessage(board_->PortName())));
+
+    // Cancelled a second into the wake, which the board talks over.
+    bool enabled = false;
+    ModalScript cancelled({AnswerBoardDialog(Send, {}), CancelProgressAfter(1000, &enabled)});
+    QVERIFY(RunTransfer("SendToBoard1", cancelled));
+    QVERIFY(enabled);
+    QVERIFY2(Log().contains(QString::fromStdString(link::CancelledWhileSendingMessage(board_->PortName()))),
+             qPrintable(Log().join('\n')));
 }
 
 void BoardMenuTest::damagedTapeIsRefusedBeforeAnythingIsSent()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 namespace zelto::test {
 
@@ -126,6 +127,21 @@ ModalScript::Step WatchProgress(ProgressSeen* seen, std::optional<int> cancelAt,
                 QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::QueuedConnection);
         };
         QObject::connect(bar, &QProgressBar::valueChanged, dialog, note);
+        return true;
+    };
+}
+
+ModalScript::Step CancelProgressAfter(int milliseconds, bool* enabled)
+{
+    return [milliseconds, enabled](QWidget* widget) {
+        QDialog* dialog = BoardDialogCalled(widget, QStringLiteral("BoardProgress"));
+        if (!dialog)
+            return false;
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("bcancel"));
+        QTimer::singleShot(milliseconds, cancel, [cancel, enabled] {
+            *enabled = cancel->isEnabled();
+            cancel->click();
+        });
         return true;
     };
 }

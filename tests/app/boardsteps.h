@@ -43,5 +43,9 @@ struct ProgressSeen {
 // progress moves.
 ModalScript::Step WatchProgress(ProgressSeen* seen, std::optional<int> cancelAt = std::nullopt,
                                 std::function<void()> whileOpen = {});
+// Presses the progress dialog's Cancel that long after it opened, and
+// leaves it open; afterwards *enabled tells whether Cancel could still be
+// pressed then.
+ModalScript::Step CancelProgressAfter(int milliseconds, bool* enabled);
 
 }  // namespace zelto::test

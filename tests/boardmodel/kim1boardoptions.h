@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace zelto::test {
@@ -37,6 +38,15 @@ struct Kim1BoardOptions {
     // $0000-$03FF and $1780-$17FF): writes are lost and a read gives what
     // the bus holds then, the high byte of the address (see Kim1Monitor).
     std::vector<AddressRange> absent;
+    // A program left running from before: from the start it reads nothing
+    // and prints text over and over at 9600 baud, a start every periodUs,
+    // as a user's program does that greets 30 times a second. A NUL a
+    // frame stands for an adapter that delivers a stream of them.
+    struct Chatter {
+        std::string text;
+        double periodUs = 0;
+    };
+    std::optional<Chatter> chatter;
 };
 
 }  // namespace zelto::test

@@ -83,10 +83,28 @@ constexpr double ProgramSliceUs = 500;
 
 }  // namespace
 
-Kim1Monitor::Kim1Monitor(Kim1BoardOptions options) : options_(std::move(options))
+Kim1Monitor::Kim1Monitor(Kim1BoardOptions options)
 {
     // The reset's own: the user's stack pointer at the top.
     memory_[cell::Spuser] = 0xFF;
+    SetOptions(std::move(options));
+}
+
+void Kim1Monitor::SetOptions(Kim1BoardOptions options)
+{
+    options_ = std::move(options);
+    if (!options_.chatter || mode_ != Mode::AwaitingFirst)
+        return;
+    mode_ = Mode::Chattering;
+    bitUs_ = 1e6 / 9600;
+    nextChatterUs_ = nowUs_;
+}
+
+void Kim1Monitor::Chatter(double knownUs)
+{
+    for (; nextChatterUs_ <= knownUs; nextChatterUs_ += options_.chatter->periodUs)
+        Print(options_.chatter->text, nextChatterUs_);
+    Wake(nextChatterUs_);
 }
 
 std::optional<double> Kim1Monitor::BoardBitUs() const
@@ -151,7 +169,9 @@ bool Kim1Monitor::StepCpu(double knownUs)
 {
     if (mode_ == Mode::Running)
         return RunProgram(knownUs);
-    if (mode_ == Mode::Stopped) {
+    if (mode_ == Mode::Chattering)
+        Chatter(knownUs);
+    if (mode_ == Mode::Stopped || mode_ == Mode::Chattering) {
         cpuSeenUs_ = knownUs;
         return false;
     }

@@ -59,8 +59,9 @@ public:
     Kim1Monitor(const Kim1Monitor&) = delete;
     Kim1Monitor& operator=(const Kim1Monitor&) = delete;
 
-    // The options from the next character on.
-    void SetOptions(Kim1BoardOptions options) { options_ = std::move(options); }
+    // The options from the next character on; a program that chatters
+    // runs from now on, unless the board has read a character.
+    void SetOptions(Kim1BoardOptions options);
 
     // The framing the host's port uses from now on, for what it sends and
     // for what it decodes.
@@ -113,8 +114,9 @@ public:
 
 private:
     // Running: the CPU runs a program; in ProgramRead it waits in GETCH.
-    // Stopped: it ran where the model has nothing to run.
-    enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running, ProgramRead, Stopped };
+    // Stopped: it ran where the model has nothing to run. Chattering: a
+    // program left running prints on and on.
+    enum class Mode { AwaitingFirst, Command, Loading, Dumping, Running, ProgramRead, Stopped, Chattering };
     enum class Field { Seek, Count, AddressHigh, AddressLow, Data, ChecksumHigh, ChecksumLow };
 
     struct Received {
@@ -144,6 +146,8 @@ private:
     // START: the monitor's command loop, with its prompt.
     void Restart(double us);
     void DumpNextRecord();
+    // The chattering program's texts due by knownUs.
+    void Chatter(double knownUs);
 
     // Prints text from busyUntilUs on, as OUTCH does; the CPU is free after it.
     void Print(const std::string& text, double busyUntilUs);
@@ -204,6 +208,7 @@ private:
 
     Kim1Bus bus_{memory_, options_, input_, output_};
     Cpu6502 cpu_{bus_};
+    double nextChatterUs_ = 0;
 };
 
 }  // namespace zelto::test

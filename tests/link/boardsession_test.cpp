@@ -722,6 +722,15 @@ TEST_P(RecoveryTest, ALateEchoIsToldOnceWithWhatItCostsAndHowToLowerIt)
     }
 }
 
+TEST_F(BoardSessionTest, ALateEchoOnAPortThatIsNoUsbAdaptersGetsNoAdviceOnTheAdapter)
+{
+    board = SimulatedBoard(9600, {16000});
+    board.usbAdapter = false;
+    ASSERT_EQ(Send(Prepare(48)), Done);
+    EXPECT_TRUE(observer.Logged("each answer the link waits for comes that much later"));
+    EXPECT_FALSE(observer.Logged("To lower it"));
+}
+
 struct GoCase {
     const char* name;
     // The bit that noise flips in the first, second, third G typed.
@@ -990,6 +999,62 @@ TEST_F(BoardSessionTest, ALoaderLeftOpenIsEndedBeforeTheWake)
     ASSERT_EQ(Send(tape), Done);
     EXPECT_TRUE(BoardHolds(tape));
 }
+
+// A line that never goes quiet: a board still running a program that
+// greets 30 times a second, or an adapter that delivers a stream of NULs.
+struct ChatterCase {
+    const char* name;
+    test::Kim1BoardOptions::Chatter chatter;
+};
+
+void PrintTo(const ChatterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KeepsSendingTest : public BoardSessionTest, public ::testing::WithParamInterface<ChatterCase> {
+protected:
+    // A send, then a receive, each on a board that keeps sending; the
+    // simulated time each took.
+    std::vector<std::pair<link::LinkOutcome, link::Micros>> SendAndReceive()
+    {
+        std::vector<std::pair<link::LinkOutcome, link::Micros>> ends;
+        const link::TapeImage tape = Prepare(48);
+        for (const bool send : {true, false}) {
+            board = SimulatedBoard();
+            board.chatter = GetParam().chatter;
+            const link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0200, 0x02FF}}, folder.Path("memory.bin")};
+            const link::LinkOutcome outcome = send ? Send(tape) : link::ReceiveMemory(board, receive, observer);
+            ends.emplace_back(outcome, board.Now());
+            EXPECT_FALSE(test::FileExists(receive.output));
+        }
+        return ends;
+    }
+};
+
+TEST_P(KeepsSendingTest, SendAndReceiveEndWithTheMessageThatSaysSo)
+{
+    for (const auto& [outcome, took] : SendAndReceive()) {
+        EXPECT_EQ(outcome, link::LinkOutcome::Failed(link::KeepsSendingMessage("/dev/ttyKIM")));
+        // Some seconds: as long as the board's longest answer to the link.
+        EXPECT_LT(took, link::Micros{20000000});
+    }
+}
+
+TEST_P(KeepsSendingTest, AStopEndsTheWaitAtOnce)
+{
+    observer.cancel = true;
+    for (const auto& [outcome, took] : SendAndReceive()) {
+        EXPECT_EQ(outcome, link::LinkOutcome::Cancelled(link::CancelledWhileSendingMessage("/dev/ttyKIM")));
+        EXPECT_LT(took, link::Micros{1000000});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogue, KeepsSendingTest,
+    ::testing::Values(ChatterCase{"AProgramThatGreets", {"HELLO WORLD\r\n", 1e6 / 30}},
+                      ChatterCase{"AStreamOfNuls", {std::string(1, '\0'), 1200}}),
+    [](const ::testing::TestParamInfo<ChatterCase>& info) { return std::string(info.param.name); });
 
 struct DisplayNoiseCase {
     const char* name;

@@ -68,7 +68,8 @@ std::string MisreadText(std::size_t character, std::uint8_t sent, const std::vec
 }  // namespace
 
 SimulatedBoard::SimulatedBoard(int baud, AdapterDelay adapter)
-    : monitor_(std::make_unique<Kim1Monitor>()), memory(monitor_->Memory()), adapter_(adapter)
+    : monitor_(std::make_unique<Kim1Monitor>()), memory(monitor_->Memory()), usbAdapter(adapter.Active()),
+      adapter_(adapter)
 {
     // The port as the dialogue sets it up: 8 data bits, no parity and the
     // rest of its frame in stop bits.
@@ -85,6 +86,7 @@ Kim1BoardOptions SimulatedBoard::Options() const
     AddFlips(options.misreads, misreads);
     options.silent = silent;
     options.readOnly = readOnly;
+    options.chatter = chatter;
     options.absent = absent;
     return options;
 }

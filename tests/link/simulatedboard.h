@@ -59,6 +59,7 @@ public:
     bool UseLongFrames() override;
     bool SendsLongFrames() const { return monitor_->Framing().parity == Parity::Mark; }
     bool Gone() const override { return gone; }
+    bool ThroughUsbAdapter() const override { return usbAdapter; }
 
     // An earlier session woke the board at baud: its monitor measured its
     // bit time then and keeps it.
@@ -98,10 +99,16 @@ public:
     std::vector<AddressRange> absent;
     // Nothing answers: no echo.
     bool silent = false;
+    // A program that prints on and on from the first character written
+    // (Kim1BoardOptions).
+    std::optional<Kim1BoardOptions::Chatter> chatter;
     // The port fails at this character; from then on it is gone.
     std::optional<int> lostAt;
     // The port has no mark parity, as on macOS.
     bool noMarkParity = false;
+    // The system reports the port as a USB adapter's: by default where
+    // there is an adapter delay.
+    bool usbAdapter = false;
 
     // The characters the board's CPU misread or missed, but for those that
     // came whole while it printed: those are lost, nothing of them read.

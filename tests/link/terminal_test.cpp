@@ -339,6 +339,20 @@ TEST_F(TerminalSessionTest, AnEchoThatDiffersNamesItsLineAndColumn)
               "the echo of line 2, column 3 differs: typed '0', the board echoed '1'");
 }
 
+TEST_F(TerminalSessionTest, ABoardThatKeepsSendingEndsTheTypingWithTheMessageThatSaysSo)
+{
+    // A program left running greets 30 times a second, from the first
+    // character the board hears on; the text typed, the board never ends.
+    board.chatter = {{"HELLO WORLD\r\n", 1e6 / 30}};
+    board.Write(0x00);
+    EXPECT_EQ(session.TypeWhole(""), link::KeepsSendingMessage("/dev/ttyKIM"));
+    EXPECT_LT(board.Now(), Micros{20000000});
+    // A stop ends the wait at once.
+    const Micros before = board.Now();
+    EXPECT_EQ(session.TypeWhole("", [] { return true; }), link::TypingCancelledMessage());
+    EXPECT_LT(board.Now() - before, Micros{100000});
+}
+
 TEST_F(TerminalSessionTest, ASilentBoardIsNoAnswerAndTheTerminalGoesOn)
 {
     board.silent = true;

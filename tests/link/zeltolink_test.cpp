@@ -19,7 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 namespace zelto {
@@ -314,6 +318,30 @@ INSTANTIATE_TEST_SUITE_P(Zeltolink, ReceiveTest,
                                            ReceiveCase{"Tape", 0x0200, 0x0263, "memory.pap"}),
                          [](const ::testing::TestParamInfo<ReceiveCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ZeltolinkTest, AnOutputToStandardOutputGetsTheDataAloneAndTheLogGoesToStandardError)
+{
+    Kim1Board board;
+    const std::string bytes = test::CountingBytes(0x64);
+    board.SetMemory(0x0200, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    const std::string data = folder.Path("data.bin");
+    const std::string err = folder.Path("err");
+    const std::string receive = "'" + std::string(ZELTOLINK_PATH) + "' receive --port '" + board.PortName() +
+                                "' --from 200 --to 263 ";
+    // The standard output by its names, by the name of the file it was sent
+    // to, and through a pipe.
+    for (const std::string& command : {receive + "/dev/stdout >'" + data + "'", receive + "/dev/fd/1 >'" + data + "'",
+                                       receive + "'" + data + "' >'" + data + "'",
+                                       receive + "/dev/stdout 2>'" + err + "' | cat >'" + data + "'"}) {
+        const std::string line = command.find(" | ") == std::string::npos ? command + " 2>'" + err + "'" : command;
+        const int status = std::system(("timeout 60 sh -c \"" + line + "\"").c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << command;
+        EXPECT_EQ(test::ReadFile(data), bytes) << command;
+        const std::string log = test::ReadFile(err);
+        EXPECT_EQ(log.rfind("Waking the board on ", 0), 0u) << log;
+        EXPECT_NE(log.find("\nWrote $0200-$0263 to "), std::string::npos) << log;
+    }
+}
+
 TEST_F(ZeltolinkTest, AnOutputThatCannotBeCreatedIsRefusedBeforeTheBoardIsWoken)
 {
     Kim1Board board;
@@ -360,6 +388,17 @@ TEST_F(ZeltolinkTest, AnExistingOutputStaysAsItWasWhenTheReceiveFails)
     }
 }
 
+TEST_F(ZeltolinkTest, ALateEchoOnAPseudoTerminalGetsNoAdviceForAUsbAdapter)
+{
+    // The model's adapter delay behind a pty, which the system does not
+    // report as a USB device.
+    Kim1Board board({}, test::AdapterDelay{16000});
+    const Result result = Run({"send", "--port", board.PortName(), "--no-verify", Image(24)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("The board's echo takes "), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("To lower it"), std::string::npos) << result.out;
+}
+
 TEST_F(ZeltolinkTest, ASilentPortIsNoAnswer)
 {
     Kim1BoardOptions options;
@@ -377,6 +416,34 @@ TEST_F(ZeltolinkTest, AMissingPortCannotBeOpened)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err.rfind("cannot open " + port + ": ", 0), 0u) << result.err;
     EXPECT_FALSE(test::FileExists(folder.Path("out.bin")));
+}
+
+TEST_F(ZeltolinkTest, APortThatIsNoneIsCalledWhatItIs)
+{
+    const std::string file = folder.Path("ttyKIM");
+    test::WriteFile(file, "");
+    const Result result = Run({"receive", "--port", file, "--from", "0", "--to", "10", folder.Path("out.bin")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "cannot open " + file + ": it is a regular file, not a serial port\n");
+}
+
+TEST_F(ZeltolinkTest, APortThatTheUserMayNotOpenNamesItsGroupAndHowToJoinIt)
+{
+    const group* dialout = getgrnam("dialout");
+    if (geteuid() != 0 || dialout == nullptr || std::system("runuser -u nobody true") != 0)
+        GTEST_SKIP() << "needs root, runuser and the group dialout";
+    Kim1Board board;
+    // As a serial port is on Debian.
+    ASSERT_EQ(chown(board.PortName().c_str(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(chmod(board.PortName().c_str(), 0660), 0);
+    const std::string err = folder.Path("err");
+    const int status = std::system(("runuser -u nobody -- timeout 60 '" + std::string(ZELTOLINK_PATH) + "' term --port '" +
+                                    board.PortName() + "' </dev/null >/dev/null 2>'" + err + "'")
+                                       .c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_EQ(test::ReadFile(err), "cannot open " + board.PortName() +
+                                       ": Permission denied: the port is for the group dialout; join it with sudo "
+                                       "usermod -aG dialout $USER, then log in again\n");
 }
 
 // Every address takes zeltoconv's note on a decimal address with a leading
@@ -485,6 +552,85 @@ INSTANTIATE_TEST_SUITE_P(Zeltolink, StopSignalTest,
                                            StopCase{"CtrlCReceive", "INT", false},
                                            StopCase{"TermReceive", "TERM", false}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZeltolinkTest, ASecondStopOfAnyKindEndsItAtOnce)
+{
+    Kim1Board board;
+    const std::string file = Image(24 * 60);
+    const std::string out = folder.Path("out");
+    // A hang-up, then a SIGTERM while the send stops: the second ends it
+    // by its own default action, so that the shell sees the signal.
+    const std::string command = "'" + std::string(ZELTOLINK_PATH) + "' send --port '" + board.PortName() +
+                                "' '" + file + "' >'" + out + "' 2>/dev/null & n=0; until grep -q Loading '" + out +
+                                "' || [ $n -ge 1000 ]; do sleep 0.01; n=$((n + 1)); done; sleep 0.1; kill -HUP $!; "
+                                "kill -TERM $!; wait $!";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+}
+
+// A board still running a program that greets 30 times a second, or an
+// adapter that delivers a stream of NULs: the line never goes quiet.
+const Kim1BoardOptions::Chatter Chatters[] = {{"HELLO WORLD\r\n", 1e6 / 30}, {std::string(1, '\0'), 1200}};
+
+TEST_F(ZeltolinkTest, ABoardThatKeepsSendingEndsSendReceiveAndTypeWithTheMessageThatSaysSo)
+{
+    const std::string output = folder.Path("memory.bin");
+    // Typed (nothing, here), type waits for the board to end.
+    const std::string text = folder.Path("text.txt");
+    test::WriteFile(text, "");
+    const std::string image = Image(48);
+    // Each wait takes some seconds: the stream of NULs for the send alone.
+    const struct {
+        const Kim1BoardOptions::Chatter& chatter;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {Chatters[0], {"send", image}},
+        {Chatters[0], {"receive", "--from", "200", "--to", "2FF", output}},
+        {Chatters[0], {"type", text}},
+        {Chatters[1], {"send", image}},
+    };
+    for (const auto& c : cases) {
+        Kim1BoardOptions options;
+        options.chatter = c.chatter;
+        Kim1Board board(options);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin() + 1, {"--port", board.PortName()});
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << arguments[0];
+        // type ends the board's last line first.
+        EXPECT_EQ(result.err.substr(arguments[0] == "type" ? 1 : 0),
+                  "the board on " + board.PortName() +
+                      " keeps sending: is a program running? reset it in TTY mode, then try again\n");
+        EXPECT_FALSE(test::FileExists(output));
+    }
+}
+
+TEST_F(ZeltolinkTest, AStopWhileTheBoardKeepsSendingEndsTheRunAtOnce)
+{
+    for (const char* command : {"send", "receive"}) {
+        Kim1BoardOptions options;
+        options.chatter = Chatters[0];
+        Kim1Board board(options);
+        const std::string out = folder.Path("out");
+        const std::string arguments = std::string(command) == "send"
+                                          ? "send --port '" + board.PortName() + "' '" + Image(48) + "'"
+                                          : "receive --port '" + board.PortName() + "' --from 200 --to 2FF '" +
+                                                folder.Path("memory.bin") + "'";
+        // A second's wait, then the stop: a run that waits for the quiet
+        // line to the end says the board keeps sending instead.
+        const std::string line = "timeout 60 '" + std::string(ZELTOLINK_PATH) + "' " + arguments + " >'" + out +
+                                 "' 2>'" + folder.Path("err") + "' & n=0; until grep -q Waking '" + out +
+                                 "' || [ $n -ge 1000 ]; do sleep 0.01; n=$((n + 1)); done; sleep 1; kill -INT $!; "
+                                 "wait $!";
+        const int status = std::system(line.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << command;
+        EXPECT_EQ(test::ReadFile(folder.Path("err")),
+                  "Cancelled while the board on " + board.PortName() +
+                      " kept sending: is a program running? reset it in TTY mode, then try again\n")
+            << command;
+    }
+}
 
 struct UsageCase {
     const char* name;

@@ -324,6 +324,24 @@ TEST_F(ZeltotermTest, TypeToASilentBoardIsNoAnswer)
                               ": reset it in TTY mode, then try again\n");
 }
 
+TEST_F(ZeltotermTest, ACaptureThatCannotBeOpenedIsRefusedBeforeTheBoardHearsAnything)
+{
+    Kim1Board board;
+    const std::string capture = folder.Path("nodir/capture.txt");
+    const std::string text = TextFile("t.txt", "0200 \n");
+    const std::string program = TextFile("p.bin", Program);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"term", "--port", board.PortName(), "--wake", "--capture", capture},
+          std::vector<std::string>{"type", "--port", board.PortName(), "--wake", "--capture", capture, text},
+          std::vector<std::string>{"send", "--port", board.PortName(), "--term", "--capture", capture, program}}) {
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << arguments[0];
+        EXPECT_EQ(result.err, "Error opening file " + capture + "\n") << arguments[0];
+        EXPECT_EQ(result.out.find("***"), std::string::npos) << result.out;
+    }
+    EXPECT_EQ(board.ReceivedCount(), 0u);
+}
+
 TEST_F(ZeltotermTest, NothingIsSentUntilTheUserTypes)
 {
     Kim1Board board;
