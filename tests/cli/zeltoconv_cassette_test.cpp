@@ -167,6 +167,17 @@ TEST_F(ZeltoconvCassetteTest, TakesEveryGoodRecordOrTheOneWithTheId)
         << every.out;
     EXPECT_EQ(ReadFile(pap), ";030300A90060010F\r\n;0204004242008A\r\n;0000020002");
 
+    // A kind of one run takes the first good record, or with --fill all of
+    // them, the gap between them filled.
+    const std::string bin = folder.Path("out.bin");
+    const Result first = Run({recording, bin});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out.find("ID 02"), std::string::npos) << first.out;
+    EXPECT_EQ(ReadFile(bin), WorkedBytes);
+    const Result filled = Run({"--fill", "0xEA", recording, bin});
+    EXPECT_EQ(filled.status, 0) << filled.err;
+    EXPECT_EQ(ReadFile(bin), WorkedBytes + std::string(0x0400 - 0x0303, '\xEA') + "BB");
+
     const Result second = Run({"--id", "2", recording, pap});
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_NE(second.out.find("Found record ID 02, $0400-$0401, 2 bytes, speed 3"), std::string::npos) << second.out;
