@@ -274,13 +274,22 @@ TEST_F(ZeltoconvCassetteTest, RefusedArgumentsAndKinds)
     const Result range = Run({"--id", "256", bin, "p.wav"});
     EXPECT_EQ(range.status, 2);
     EXPECT_EQ(range.err, "Number out of range, maximum 255\n");
+    // 00 and FF are refused as typed, before anything is converted.
+    for (const auto& [id, digits] : {std::pair{"0", "00"}, {"255", "FF"}, {"$FF", "FF"}}) {
+        const Result setting = Run({"--id", id, bin, folder.Path("p.wav")});
+        EXPECT_EQ(setting.status, 2) << id;
+        EXPECT_EQ(setting.err, std::string("A cassette record's ID must be 01 to FE: the board's loader takes ") +
+                                   digits + " for a setting of its own, not for a record.\n");
+        EXPECT_EQ(setting.out.find("Converting"), std::string::npos) << setting.out;
+        EXPECT_EQ(setting.out.find("Cassette ID set to"), std::string::npos) << setting.out;
+        EXPECT_FALSE(FileExists(folder.Path("p.wav")));
+    }
 
     const std::string big = folder.Path("big.bin");
     WriteFile(big, std::string(65536, 'x'));
     ASSERT_EQ(Run({big, folder.Path("big.pap")}).status, 0);
     for (const auto& [arguments, message] : {
-             std::tuple{std::vector<std::string>{"--id", "0", bin, "p.wav"}, "A cassette record's ID must be 01 to FE"},
-             {std::vector<std::string>{"--start", "0", big, "p.kim"},
+             std::tuple{std::vector<std::string>{"--start", "0", big, "p.kim"},
               "a MAME cassette holds at most 65535 bytes"},
              {std::vector<std::string>{folder.Path("big.pap"), "p.wav"},
               "Block $0200-$01FF, 65536 bytes, too large for a cassette record, maximum 65535 bytes"},
