@@ -5,6 +5,7 @@
 #include "formats/cassette/sndfilelibrary.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace zelto::tape {
 
@@ -79,9 +80,27 @@ SNDFILE* Sound(void* sound)
     return static_cast<SNDFILE*>(sound);
 }
 
-std::string ReadFailure(const std::string& path, const char* reason)
+std::string ReadFailure(const std::string& path, const std::string& reason)
 {
     return "Error reading audio file " + path + ": " + reason;
+}
+
+// Why libsndfile would not open a file to read. A header with a sample rate
+// of 0 it calls an incomplete SF_INFO, its own internal error; the log of
+// the open ends with what it read of the header, the rate among it.
+std::string OpenRefusal(const SndfileLibrary& sndfile)
+{
+    std::string log(8192, '\0');
+    sndfile.command(nullptr, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    log.resize(log.find('\0'));
+    const std::string key = " Sample rate :";
+    const std::size_t at = log.rfind(key);
+    if (at != std::string::npos) {
+        const long rate = std::strtol(log.c_str() + at + key.size(), nullptr, 10);
+        if (rate < 1)
+            return "sample rate " + std::to_string(rate) + " in its header";
+    }
+    return sndfile.strerror(nullptr);
 }
 
 std::string AudioWriteFailure(const std::string& path, const char* reason)
@@ -117,7 +136,7 @@ bool AudioFileInput::Open(const std::string& path, std::string& failure)
     SF_INFO info{};
     SNDFILE* sound = sndfile_->open_virtual(&FileCalls, SFM_READ, &info, &access_);
     if (sound == nullptr) {
-        failure = ReadFailure(path, sndfile_->strerror(nullptr));
+        failure = ReadFailure(path, OpenRefusal(*sndfile_));
         return false;
     }
     sound_ = sound;

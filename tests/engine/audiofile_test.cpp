@@ -164,6 +164,22 @@ TEST_F(AudioFileTest, AFileThatIsNoRecordingIsNamed)
     }
 }
 
+// libsndfile calls a sample rate of 0 an incomplete SF_INFO, its own
+// internal error: the message says what is wrong with the file.
+TEST_F(AudioFileTest, ASampleRateOfNothingIsNamed)
+{
+    const std::string path = folder.Path("x.wav");
+    ASSERT_EQ(WriteThroughOutput(path, AudioFileFormatOf("WAV"), Tone(1000)), "");
+    std::string file = test::ReadFile(path);
+    ASSERT_EQ(file.substr(12, 4), "fmt ");
+    file.replace(24, 4, std::string(4, '\0'));
+    test::WriteFile(path, file);
+    AudioFileInput input;
+    std::string failure;
+    EXPECT_FALSE(input.Open(path, failure));
+    EXPECT_EQ(failure, "Error reading audio file " + path + ": sample rate 0 in its header");
+}
+
 #ifndef _WIN32
 TEST_F(AudioFileTest, AWriteTheSystemRefusesIsReported)
 {
