@@ -13,6 +13,10 @@ namespace {
 
 using detail::AudioFileAccess;
 
+// libsndfile's compression level of an Opus recording: 0 is the highest
+// bitrate, 1 the lowest.
+constexpr double OpusCompressionLevel = 0.5;
+
 // Audio files pass 2 GiB, beyond what fseek and ftell can say everywhere.
 int SeekFile(std::FILE* file, std::int64_t offset, int whence)
 {
@@ -163,11 +167,25 @@ bool AudioFileInput::Read(std::vector<float>& chunk, std::string& failure)
 
 int AudioFileFormatOf(const std::string& tag)
 {
-    const int container = tag == "WAV" ? SF_FORMAT_WAV
-                          : tag == "FLAC" ? SF_FORMAT_FLAC
-                          : tag == "AIF" || tag == "AIFF" ? SF_FORMAT_AIFF
-                                                          : 0;
-    return container == 0 ? 0 : container | SF_FORMAT_PCM_16;
+    if (tag == "WAV")
+        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    if (tag == "FLAC")
+        return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    if (tag == "AIF" || tag == "AIFF")
+        return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    if (tag == "OGG" || tag == "OGA")
+        return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    if (tag == "OPUS")
+        return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    if (tag == "MP3")
+        return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    return 0;
+}
+
+int AudioFileSampleRateOf(int format)
+{
+    // Opus takes 8, 12, 16, 24 and 48 kHz only.
+    return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS ? 48000 : CassetteDefaultSampleRate;
 }
 
 AudioFileOutput::~AudioFileOutput()
@@ -204,6 +222,12 @@ bool AudioFileOutput::Start(std::FILE* file, const std::string& path, int format
     sound_ = sound;
     // A full-scale sample must not wrap round to the opposite level.
     sndfile_->command(sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // Opus at its default bitrate (about 60 kbit/s) blurs the tones past what
+    // the board's tone detector takes; at this level (about 130) they hold.
+    if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS) {
+        double level = OpusCompressionLevel;
+        sndfile_->command(sound, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    }
     return true;
 }
 

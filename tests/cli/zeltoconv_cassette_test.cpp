@@ -87,9 +87,16 @@ TEST_F(ZeltoconvCassetteTest, ImageToRecordingAndBackAtEachSpeedAndFormat)
 {
     const std::string bin = folder.Path("prog.bin");
     WriteFile(bin, WorkedBytes);
-    for (const auto& [name, speed, container] :
-         {std::tuple{"prog.wav", "1", SF_FORMAT_WAV}, {"prog.flac", "2", SF_FORMAT_FLAC},
-          {"prog.aif", "3", SF_FORMAT_AIFF}, {"PROG.AIFF", "2", SF_FORMAT_AIFF}}) {
+    constexpr int Vorbis = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    constexpr int Opus = SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    constexpr int Mp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    for (const auto& [name, speed, wanted, rate] :
+         {std::tuple{"prog.wav", "1", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100},
+          {"prog.flac", "2", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100},
+          {"prog.aif", "3", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100},
+          {"PROG.AIFF", "2", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100}, {"prog.ogg", "1", Vorbis, 44100},
+          {"prog.oga", "3", Vorbis, 44100}, {"prog.opus", "1", Opus, 48000}, {"PROG.OPUS", "3", Opus, 48000},
+          {"prog.mp3", "1", Mp3, 44100}, {"prog.MP3", "3", Mp3, 44100}}) {
         const std::string recording = folder.Path(name);
         const Result written = Run({"--start", "$0300", "--id", "$7F", "--speed", speed, bin, recording});
         EXPECT_EQ(written.status, 0) << written.err;
@@ -100,9 +107,9 @@ TEST_F(ZeltoconvCassetteTest, ImageToRecordingAndBackAtEachSpeedAndFormat)
                                    "Block $0300-$0302, 3 bytes\nWriting record ID 7F, $0300-$0302, 3 bytes, speed " + speed +
                                    "\nConverting to cassette audio finished\n");
         const SF_INFO format = FormatOf(recording);
-        EXPECT_EQ(format.samplerate, 44100) << name;
+        EXPECT_EQ(format.samplerate, rate) << name;
         EXPECT_EQ(format.channels, 1) << name;
-        EXPECT_EQ(format.format, container | SF_FORMAT_PCM_16) << name;
+        EXPECT_EQ(format.format, wanted) << name;
 
         const Result image = Run({recording, folder.Path("back.bin")});
         EXPECT_EQ(image.status, 0) << image.err;

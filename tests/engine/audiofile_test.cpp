@@ -72,7 +72,9 @@ TEST(AudioFileFormatTest, SixteenBitByExtension)
 {
     for (const auto& [tag, format] :
          {std::tuple{"WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16}, {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-          {"AIF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}, {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}, {"PAP", 0},
+          {"AIF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}, {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+          {"OGG", SF_FORMAT_OGG | SF_FORMAT_VORBIS}, {"OGA", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+          {"OPUS", SF_FORMAT_OGG | SF_FORMAT_OPUS}, {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}, {"PAP", 0},
           {"KIM", 0}, {"", 0}}) {
         EXPECT_EQ(AudioFileFormatOf(tag), format) << tag;
     }

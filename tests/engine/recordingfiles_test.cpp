@@ -30,11 +30,12 @@ MemoryImage ThreeBlocks()
     return image;
 }
 
-std::vector<float> Samples(const std::string& path)
+std::vector<float> Samples(const std::string& path, int& rate)
 {
     tape::AudioFileInput input;
     std::string failure;
     EXPECT_TRUE(input.Open(path, failure)) << failure;
+    rate = input.SampleRate();
     std::vector<float> all;
     std::vector<float> chunk;
     while (input.Read(chunk, failure) && !chunk.empty())
@@ -56,26 +57,37 @@ protected:
     test::TempFolder folder;
 };
 
+// In every format, the lossy ones at their encoders' default quality too.
 TEST_F(RecordingFileTest, EachBlockIsARecordThatTheBoardLoadsAtItsAddress)
 {
     const MemoryImage image = ThreeBlocks();
-    const std::string path = folder.Path("three.wav");
-    std::vector<std::string> notes;
-    std::string failure;
-    ASSERT_TRUE(Write(image, path, 0x20, notes, failure)) << failure;
-    EXPECT_EQ(notes, (std::vector<std::string>{"Writing record ID 20, $0200-$0202, 3 bytes, speed 3",
-                                                "Writing record ID 21, $1000-$1003, 4 bytes, speed 3",
-                                                "Writing record ID 22, $1005-$1006, 2 bytes, speed 3"}));
+    for (const std::string name : {"three.wav", "three.flac", "three.aiff", "three.ogg", "three.opus", "three.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.Path(name);
+        std::vector<std::string> notes;
+        std::string failure;
+        ASSERT_TRUE(Write(image, path, 0x20, notes, failure)) << failure;
+        EXPECT_EQ(notes, (std::vector<std::string>{"Writing record ID 20, $0200-$0202, 3 bytes, speed 3",
+                                                    "Writing record ID 21, $1000-$1003, 4 bytes, speed 3",
+                                                    "Writing record ID 22, $1005-$1006, 2 bytes, speed 3"}));
 
-    const std::vector<float> samples = Samples(path);
-    for (std::size_t i = 0; i < image.Blocks().size(); ++i) {
-        const MemoryBlock& block = image.Blocks()[i];
-        const test::BoardLoad load = test::LoadOnBoard(samples, 44100, static_cast<std::uint8_t>(0x20 + i));
-        EXPECT_TRUE(load.success) << i;
-        EXPECT_EQ(load.address, block.address) << i;
-        EXPECT_EQ(load.bytes, block.bytes) << i;
+        int rate = 0;
+        const std::vector<float> samples = Samples(path, rate);
+        for (std::size_t i = 0; i < image.Blocks().size(); ++i) {
+            const MemoryBlock& block = image.Blocks()[i];
+            const test::BoardLoad load = test::LoadOnBoard(samples, rate, static_cast<std::uint8_t>(0x20 + i));
+            EXPECT_TRUE(load.success) << i;
+            EXPECT_EQ(load.address, block.address) << i;
+            EXPECT_EQ(load.bytes, block.bytes) << i;
+        }
+        EXPECT_FALSE(test::LoadOnBoard(samples, rate, 0x23).found);
+
+        MemoryImage read;
+        ASSERT_TRUE(ReadRecordingFile(path, ReadOptions{}, read, notes, failure)) << failure;
+        ASSERT_EQ(read.Blocks().size(), image.Blocks().size());
+        for (std::size_t i = 0; i < image.Blocks().size(); ++i)
+            EXPECT_EQ(read.Blocks()[i].bytes, image.Blocks()[i].bytes) << i;
     }
-    EXPECT_FALSE(test::LoadOnBoard(samples, 44100, 0x23).found);
 }
 
 TEST_F(RecordingFileTest, ReadsEveryRecordTheFirstOrTheOneWithTheId)
