@@ -210,6 +210,14 @@ bool AudioFileOutput::Start(std::FILE* file, const std::string& path, int format
         failure = AudioWriteFailure(path, missing.c_str());
         return false;
     }
+    // FLAC, AIFF and MP3 complete their headers last, at the file's start.
+    const int container = format & SF_FORMAT_TYPEMASK;
+    if ((container == SF_FORMAT_FLAC || container == SF_FORMAT_AIFF || container == SF_FORMAT_MPEG) &&
+        SeekFile(file, 0, SEEK_CUR) != 0) {
+        failure = AudioWriteFailure(path, "FLAC, AIFF and MP3 complete their headers last, which an output that "
+                                          "cannot seek (a pipe) does not allow; WAV, Ogg Vorbis and Opus can go there");
+        return false;
+    }
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 1;

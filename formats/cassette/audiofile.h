@@ -65,8 +65,7 @@ int AudioFileFormatOf(const std::string& tag);
 int AudioFileSampleRateOf(int format);
 
 // A mono recording, the cassette writer's samples, written to a file that the caller has created, and
-// that it closes afterwards; path names it in the messages. The file must
-// allow seeking: the formats complete their headers last.
+// that it closes afterwards; path names it in the messages.
 class AudioFileOutput : public CassetteSampleSink {
 public:
     AudioFileOutput() = default;
@@ -75,7 +74,8 @@ public:
     ~AudioFileOutput() override;
 
     // format from AudioFileFormatOf. False, with failure naming the file,
-    // when libsndfile cannot start the file.
+    // when libsndfile cannot start the file, or before anything is written
+    // when the format must seek and the file cannot.
     bool Start(std::FILE* file, const std::string& path, int format, int sampleRate, std::string& failure);
 
     // Samples in [-1, 1]; a failure is kept for Finish.

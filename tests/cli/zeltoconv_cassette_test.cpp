@@ -10,6 +10,7 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -309,6 +310,40 @@ TEST_F(ZeltoconvCassetteTest, RefusedArgumentsAndKinds)
         EXPECT_FALSE(FileExists(folder.Path(arguments.back()))) << message;
     }
 }
+
+#ifndef _WIN32
+// A pipe takes a recording whose header comes first; the others are
+// refused before anything is written, not left with their sizes unfilled.
+TEST_F(ZeltoconvCassetteTest, ARecordingGoesDownAPipeInTheFormatsThatAllowIt)
+{
+    const std::string bin = folder.Path("prog.bin");
+    WriteFile(bin, WorkedBytes);
+    for (const auto& [name, allowed] : {std::pair{"pipe.wav", true}, {"pipe.ogg", true}, {"pipe.opus", true},
+                                        {"pipe.flac", false}, {"pipe.aiff", false}, {"pipe.mp3", false}}) {
+        const std::string fifo = folder.Path(name);
+        test::MakeFifo(fifo);
+        auto draining = test::DrainFifo(fifo);
+        const Result result = Run({"--speed", "3", bin, fifo});
+        const std::optional<std::string> drained = draining.get();
+        std::filesystem::remove(fifo);
+        ASSERT_TRUE(drained) << name;
+        if (!allowed) {
+            EXPECT_EQ(result.status, 1) << name;
+            EXPECT_EQ(result.err, "Error writing audio file " + fifo +
+                                      ": FLAC, AIFF and MP3 complete their headers last, which an output that cannot "
+                                      "seek (a pipe) does not allow; WAV, Ogg Vorbis and Opus can go there\n");
+            EXPECT_EQ(*drained, "") << name;
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.err;
+        WriteFile(fifo, *drained);
+        const Result listed = Run({"--list", fifo});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(listed.out.find("ID 01, $0200-$0202, 3 bytes, speed 3, at 0.50 s, checksum good"), 0u) << listed.out;
+        std::filesystem::remove(fifo);
+    }
+}
+#endif
 
 #ifdef __linux__
 TEST_F(ZeltoconvCassetteTest, AFailedWriteLeavesTheOldRecordingAsItWas)
