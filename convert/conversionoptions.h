@@ -25,7 +25,8 @@ struct ConversionOptions {
 
 // Takes the ID typed for a record, in the notations of the start address
 // (decimal unless it has a prefix), and logs it. False, with the message
-// shown, when text is no number from 0 to 255.
+// shown, when text is no number from 1 to 254 (00 and FF are the board's
+// settings, no record's).
 bool ApplyCassetteIdText(ConversionOptions& options, const std::string& text, Reporter& reporter);
 
 // Takes the byte typed to fill the gaps between blocks, in the notations

@@ -77,6 +77,9 @@ ConversionOutcome ConvertImage(const SelectionState& selection, const Conversion
     ReadOptions reading;
     reading.startAddr = selection.StartAddr;
     reading.id = options.id;
+    // A recording's records all go where several blocks fit, or into one
+    // run with its gaps filled; else the first is the program.
+    reading.everyRecord = output.holdsBlocks || options.fill.has_value();
     const bool read = input.read(selection.InputFileName, reading, image, notes, failure);
     LogNotes(notes, reporter);
     if (!read) {

@@ -15,7 +15,7 @@ const std::array<KindOfFile, 4> Kinds{{
     {FileKind::Binary, {"BIN"}, "Binary", "binary", "Binary image", false, false, ReadBinaryFile, WriteBinaryFile},
     {FileKind::PaperTape, {"PAP"}, "Papertape", "papertape", "KIM-1 paper tape", true, true, ReadPaperTapeFile,
      WritePaperTapeFile},
-    {FileKind::Recording, {"WAV", "FLAC", "AIF", "AIFF"}, "Cassette audio", "cassette audio",
+    {FileKind::Recording, {"WAV", "FLAC", "AIF", "AIFF", "OGG", "OGA", "OPUS", "MP3"}, "Cassette audio", "cassette audio",
      "KIM-1 cassette audio", true, true, ReadRecordingFile, WriteRecordingFile},
     {FileKind::MameCassette, {"KIM"}, "MAME cassette", "MAME cassette", "MAME cassette", true, false,
      ReadKimContainerFile, WriteKimContainerFile},

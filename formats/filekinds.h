@@ -22,8 +22,10 @@ struct ReadOptions {
     // Where a raw binary's first byte belongs; the other kinds carry their
     // addresses.
     std::int32_t startAddr = DefaultStartAddr;
-    // The one cassette record to take from a recording, else every good one.
+    // The one cassette record to take from a recording, else every good one
+    // (or the first, when the image goes where only one run of bytes fits).
     std::optional<std::uint8_t> id;
+    bool everyRecord = true;
 };
 
 // What writing a file takes besides the image.

@@ -5,12 +5,17 @@
 #include "formats/cassette/sndfilelibrary.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace zelto::tape {
 
 namespace {
 
 using detail::AudioFileAccess;
+
+// libsndfile's compression level of an Opus recording: 0 is the highest
+// bitrate, 1 the lowest.
+constexpr double OpusCompressionLevel = 0.5;
 
 // Audio files pass 2 GiB, beyond what fseek and ftell can say everywhere.
 int SeekFile(std::FILE* file, std::int64_t offset, int whence)
@@ -79,9 +84,27 @@ SNDFILE* Sound(void* sound)
     return static_cast<SNDFILE*>(sound);
 }
 
-std::string ReadFailure(const std::string& path, const char* reason)
+std::string ReadFailure(const std::string& path, const std::string& reason)
 {
     return "Error reading audio file " + path + ": " + reason;
+}
+
+// Why libsndfile would not open a file to read. A header with a sample rate
+// of 0 it calls an incomplete SF_INFO, its own internal error; the log of
+// the open ends with what it read of the header, the rate among it.
+std::string OpenRefusal(const SndfileLibrary& sndfile)
+{
+    std::string log(8192, '\0');
+    sndfile.command(nullptr, SFC_GET_LOG_INFO, log.data(), static_cast<int>(log.size()));
+    log.resize(log.find('\0'));
+    const std::string key = " Sample rate :";
+    const std::size_t at = log.rfind(key);
+    if (at != std::string::npos) {
+        const long rate = std::strtol(log.c_str() + at + key.size(), nullptr, 10);
+        if (rate < 1)
+            return "sample rate " + std::to_string(rate) + " in its header";
+    }
+    return sndfile.strerror(nullptr);
 }
 
 std::string AudioWriteFailure(const std::string& path, const char* reason)
@@ -117,7 +140,7 @@ bool AudioFileInput::Open(const std::string& path, std::string& failure)
     SF_INFO info{};
     SNDFILE* sound = sndfile_->open_virtual(&FileCalls, SFM_READ, &info, &access_);
     if (sound == nullptr) {
-        failure = ReadFailure(path, sndfile_->strerror(nullptr));
+        failure = ReadFailure(path, OpenRefusal(*sndfile_));
         return false;
     }
     sound_ = sound;
@@ -144,11 +167,25 @@ bool AudioFileInput::Read(std::vector<float>& chunk, std::string& failure)
 
 int AudioFileFormatOf(const std::string& tag)
 {
-    const int container = tag == "WAV" ? SF_FORMAT_WAV
-                          : tag == "FLAC" ? SF_FORMAT_FLAC
-                          : tag == "AIF" || tag == "AIFF" ? SF_FORMAT_AIFF
-                                                          : 0;
-    return container == 0 ? 0 : container | SF_FORMAT_PCM_16;
+    if (tag == "WAV")
+        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    if (tag == "FLAC")
+        return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    if (tag == "AIF" || tag == "AIFF")
+        return SF_FORMAT_AIFF | SF_FORMAT_PCM_16;
+    if (tag == "OGG" || tag == "OGA")
+        return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    if (tag == "OPUS")
+        return SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    if (tag == "MP3")
+        return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    return 0;
+}
+
+int AudioFileSampleRateOf(int format)
+{
+    // Opus takes 8, 12, 16, 24 and 48 kHz only.
+    return (format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS ? 48000 : CassetteDefaultSampleRate;
 }
 
 AudioFileOutput::~AudioFileOutput()
@@ -173,6 +210,14 @@ bool AudioFileOutput::Start(std::FILE* file, const std::string& path, int format
         failure = AudioWriteFailure(path, missing.c_str());
         return false;
     }
+    // FLAC, AIFF and MP3 complete their headers last, at the file's start.
+    const int container = format & SF_FORMAT_TYPEMASK;
+    if ((container == SF_FORMAT_FLAC || container == SF_FORMAT_AIFF || container == SF_FORMAT_MPEG) &&
+        SeekFile(file, 0, SEEK_CUR) != 0) {
+        failure = AudioWriteFailure(path, "FLAC, AIFF and MP3 complete their headers last, which an output that "
+                                          "cannot seek (a pipe) does not allow; WAV, Ogg Vorbis and Opus can go there");
+        return false;
+    }
     SF_INFO info{};
     info.samplerate = sampleRate;
     info.channels = 1;
@@ -185,6 +230,12 @@ bool AudioFileOutput::Start(std::FILE* file, const std::string& path, int format
     sound_ = sound;
     // A full-scale sample must not wrap round to the opposite level.
     sndfile_->command(sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // Opus at its default bitrate (about 60 kbit/s) blurs the tones past what
+    // the board's tone detector takes; at this level (about 130) they hold.
+    if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS) {
+        double level = OpusCompressionLevel;
+        sndfile_->command(sound, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
+    }
     return true;
 }
 

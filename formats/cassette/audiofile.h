@@ -27,7 +27,7 @@ struct AudioFileAccess {
 inline constexpr std::size_t AudioChunkFrames = 4096;
 
 // A recording read from its start to its end: WAV in any of its variants,
-// FLAC, AIFF, or whatever else libsndfile recognises.
+// FLAC, AIFF, Ogg Vorbis, Opus, MP3, or whatever else libsndfile recognises.
 class AudioFileInput {
 public:
     AudioFileInput() = default;
@@ -56,13 +56,16 @@ private:
     int channels_ = 0;
 };
 
-// The libsndfile format of an output with type tag (WAV, FLAC, AIF or
-// AIFF): 16-bit samples; 0 for any other tag.
+// The libsndfile format of an output with type tag: 16-bit samples in WAV,
+// FLAC, AIF and AIFF, Ogg Vorbis in OGG and OGA, Ogg Opus in OPUS, MPEG
+// layer III in MP3; 0 for any other tag.
 int AudioFileFormatOf(const std::string& tag);
 
+// The sample rate a recording in format is written at.
+int AudioFileSampleRateOf(int format);
+
 // A mono recording, the cassette writer's samples, written to a file that the caller has created, and
-// that it closes afterwards; path names it in the messages. The file must
-// allow seeking: the formats complete their headers last.
+// that it closes afterwards; path names it in the messages.
 class AudioFileOutput : public CassetteSampleSink {
 public:
     AudioFileOutput() = default;
@@ -71,7 +74,8 @@ public:
     ~AudioFileOutput() override;
 
     // format from AudioFileFormatOf. False, with failure naming the file,
-    // when libsndfile cannot start the file.
+    // when libsndfile cannot start the file, or before anything is written
+    // when the format must seek and the file cannot.
     bool Start(std::FILE* file, const std::string& path, int format, int sampleRate, std::string& failure);
 
     // Samples in [-1, 1]; a failure is kept for Finish.

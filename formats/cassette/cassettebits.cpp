@@ -20,6 +20,13 @@ constexpr double EnvelopeSeconds = 1e-3;
 // The level falls back this slowly after a record, so that hiss does not
 // pass for tones at once.
 constexpr double LevelSeconds = 2.0;
+// A tone begins where the signal rises this many times above the level
+// before it (a follower that falls at once and rises this slowly); there
+// the tones' half-periods start again from the board's own. Hiss crosses
+// the comparator about as often as a tone does, and what it taught them
+// put the threshold between them beyond a fast tape's low tone.
+constexpr double OnsetRatio = 8.0;
+constexpr double QuietSeconds = 0.05;
 // No crossing for this long: the tone has stopped.
 constexpr double GapSeconds = 3e-3;
 // How fast the tones' half-periods follow the tape.
@@ -39,6 +46,7 @@ ToneReader::ToneReader(int sampleRate, RecordAssembler& records)
       records_(records),
       smoothing_(1.0 - std::exp(-1.0 / (EnvelopeSeconds * sampleRate))),
       levelDecay_(std::exp(-1.0 / (LevelSeconds * sampleRate))),
+      quietRise_(1.0 - std::exp(-1.0 / (QuietSeconds * sampleRate))),
       gapSamples_(static_cast<std::int64_t>(GapSeconds * sampleRate)),
       highHalf_(HighToneHalfPeriod),
       lowHalf_(LowToneHalfPeriod)
@@ -51,6 +59,13 @@ void ToneReader::Sample(float value)
     // Zero rather than subnormal numbers in digital silence: they are slow.
     if (envelope_ < SilenceLevel * SilenceLevel)
         envelope_ = 0.0;
+    quiet_ = envelope_ < quiet_ ? envelope_ : quiet_ + (envelope_ - quiet_) * quietRise_;
+    const bool onset = envelope_ > OnsetRatio * quiet_;
+    if (onset && !rising_) {
+        highHalf_ = HighToneHalfPeriod;
+        lowHalf_ = LowToneHalfPeriod;
+    }
+    rising_ = onset;
     level_ = std::max(envelope_, level_ * levelDecay_);
     if (level_ < SilenceLevel * SilenceLevel)
         level_ = 0.0;

@@ -52,11 +52,14 @@ private:
     RecordAssembler& records_;
     double smoothing_;
     double levelDecay_;
+    double quietRise_;
     std::int64_t gapSamples_;
     std::int64_t samples_ = 0;
     float previous_ = 0.0f;
     double envelope_ = 0.0;
     double level_ = 0.0;
+    double quiet_ = 0.0;
+    bool rising_ = false;
     int polarity_ = 0;
     bool lost_ = true;
     std::int64_t lastCrossingSample_ = 0;

@@ -124,8 +124,9 @@ bool ReadRecordingFile(const std::string& path, const ReadOptions& options, Memo
             image.cassetteId = image.cassetteId.value_or(record.id);
             const std::string origin = path + " record ID " + Hex2Text(record.id) + " at " + SecondsText(record.startSeconds);
             placed = AddRecord(image, record.address, record.bytes, origin, failure);
-            // The one asked for, or a record that did not fit, ends the scan.
-            return placed && !options.id;
+            // The one asked for, the first when one is enough, or a record
+            // that did not fit, ends the scan.
+            return placed && !options.id && options.everyRecord;
         },
         seconds, failure);
     if (!read || !placed)

@@ -7,8 +7,9 @@
 // block.
 namespace zelto {
 
-// Every good record of the recording (or the one with options.id), each a
-// block; the log's notes say what was found and passed over.
+// Every good record of the recording (or the first, or the one with
+// options.id), each a block; the log's notes say what was found and passed
+// over.
 bool ReadRecordingFile(const std::string& path, const ReadOptions& options, MemoryImage& image,
                        std::vector<std::string>& notes, std::string& failure);
 

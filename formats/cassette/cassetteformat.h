@@ -56,6 +56,13 @@ constexpr bool WritableId(std::uint8_t id)
     return id != 0x00 && id != 0xFF;
 }
 
+// Why a record cannot have an ID that WritableId refuses.
+inline std::string UnwritableIdFailure(std::uint8_t id)
+{
+    return std::string("A cassette record's ID must be 01 to FE: the board's loader takes ") +
+           (id == 0 ? "00" : "FF") + " for a setting of its own, not for a record.";
+}
+
 // The record's checksum: the address bytes and every data byte, summed to 16 bits.
 inline std::uint16_t Checksum(std::uint16_t address, const std::uint8_t* bytes, std::size_t count)
 {

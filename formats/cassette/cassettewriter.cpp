@@ -23,9 +23,7 @@ void CheckOptions(std::size_t count, std::uint16_t address, const CassetteWriteO
         throw std::invalid_argument("The cassette speed must be 1, 2 or 3, not " + std::to_string(options.speed) +
                                     ".");
     if (!cassette::WritableId(options.id))
-        throw std::invalid_argument("A cassette record's ID must be 01 to FE: the board's loader takes " +
-                                    std::string(options.id == 0 ? "00" : "FF") +
-                                    " for a setting of its own, not for a record.");
+        throw std::invalid_argument(cassette::UnwritableIdFailure(options.id));
     cassette::CheckSampleRate(options.sampleRate);
     if (address + count > 0x10000)
         throw std::invalid_argument("The bytes run past the end of the board's memory at $FFFF: " +

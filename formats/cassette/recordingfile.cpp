@@ -61,10 +61,13 @@ bool WriteRecording(std::span<const CassetteImage> records, int speed, const std
     bool written = false;
     {
         AudioFileOutput output;
-        if (output.Start(file.file, path, AudioFileFormatOf(TypeTagOf(path)), CassetteDefaultSampleRate, failure)) {
+        const int format = AudioFileFormatOf(TypeTagOf(path));
+        const int rate = AudioFileSampleRateOf(format);
+        if (output.Start(file.file, path, format, rate, failure)) {
             try {
                 for (const CassetteImage& image : records)
-                    WriteCassette(image.bytes.data(), image.bytes.size(), image.address, {image.id, speed}, output);
+                    WriteCassette(image.bytes.data(), image.bytes.size(), image.address, {image.id, speed, rate},
+                                  output);
                 written = output.Finish(failure);
             } catch (const std::invalid_argument& refusal) {
                 failure = refusal.what();

@@ -325,12 +325,13 @@ void TfzeltoTest::fileDialogs_data()
     QTest::addColumn<QString>("proposedAgain");
     QTest::newRow("Open") << "Open1" << "OpenFile" << "Open existing file"
                           << QStringList({"Binary file (.BIN) (*.bin)", "Papertape file (.PAP) (*.pap)",
-                                          "KIM-1 cassette audio (*.wav *.flac *.aif *.aiff)", "MAME cassette (*.kim)",
-                                          "All files (*)"})
+                                          "KIM-1 cassette audio (*.wav *.flac *.aif *.aiff *.ogg *.oga *.opus *.mp3)",
+                                          "MAME cassette (*.kim)", "All files (*)"})
                           << "bin" << "chosen.bin";
     QTest::newRow("Save") << "Save1" << "SaveFile" << "Save file as"
                           << QStringList({"Papertape file (.PAP) (*.pap)", "Binary file (.BIN) (*.bin)",
-                                          "KIM-1 cassette audio (*.wav *.flac *.aif *.aiff)", "MAME cassette (*.kim)", "All files (*)"})
+                                          "KIM-1 cassette audio (*.wav *.flac *.aif *.aiff *.ogg *.oga *.opus *.mp3)",
+                                          "MAME cassette (*.kim)", "All files (*)"})
                           << "pap" << "chosen.pap";
     // With no input chosen, Save log proposes ".txt" every time.
     QTest::newRow("Save log") << "Savelog1" << "SaveLogfile" << "Save file as"

@@ -10,6 +10,7 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -87,9 +88,16 @@ TEST_F(ZeltoconvCassetteTest, ImageToRecordingAndBackAtEachSpeedAndFormat)
 {
     const std::string bin = folder.Path("prog.bin");
     WriteFile(bin, WorkedBytes);
-    for (const auto& [name, speed, container] :
-         {std::tuple{"prog.wav", "1", SF_FORMAT_WAV}, {"prog.flac", "2", SF_FORMAT_FLAC},
-          {"prog.aif", "3", SF_FORMAT_AIFF}, {"PROG.AIFF", "2", SF_FORMAT_AIFF}}) {
+    constexpr int Vorbis = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    constexpr int Opus = SF_FORMAT_OGG | SF_FORMAT_OPUS;
+    constexpr int Mp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    for (const auto& [name, speed, wanted, rate] :
+         {std::tuple{"prog.wav", "1", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100},
+          {"prog.flac", "2", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100},
+          {"prog.aif", "3", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100},
+          {"PROG.AIFF", "2", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100}, {"prog.ogg", "1", Vorbis, 44100},
+          {"prog.oga", "3", Vorbis, 44100}, {"prog.opus", "1", Opus, 48000}, {"PROG.OPUS", "3", Opus, 48000},
+          {"prog.mp3", "1", Mp3, 44100}, {"prog.MP3", "3", Mp3, 44100}}) {
         const std::string recording = folder.Path(name);
         const Result written = Run({"--start", "$0300", "--id", "$7F", "--speed", speed, bin, recording});
         EXPECT_EQ(written.status, 0) << written.err;
@@ -100,9 +108,9 @@ TEST_F(ZeltoconvCassetteTest, ImageToRecordingAndBackAtEachSpeedAndFormat)
                                    "Block $0300-$0302, 3 bytes\nWriting record ID 7F, $0300-$0302, 3 bytes, speed " + speed +
                                    "\nConverting to cassette audio finished\n");
         const SF_INFO format = FormatOf(recording);
-        EXPECT_EQ(format.samplerate, 44100) << name;
+        EXPECT_EQ(format.samplerate, rate) << name;
         EXPECT_EQ(format.channels, 1) << name;
-        EXPECT_EQ(format.format, container | SF_FORMAT_PCM_16) << name;
+        EXPECT_EQ(format.format, wanted) << name;
 
         const Result image = Run({recording, folder.Path("back.bin")});
         EXPECT_EQ(image.status, 0) << image.err;
@@ -166,6 +174,17 @@ TEST_F(ZeltoconvCassetteTest, TakesEveryGoodRecordOrTheOneWithTheId)
     EXPECT_NE(every.out.find("Block $0300-$0302, 3 bytes\nBlock $0400-$0401, 2 bytes\n"), std::string::npos)
         << every.out;
     EXPECT_EQ(ReadFile(pap), ";030300A90060010F\r\n;0204004242008A\r\n;0000020002");
+
+    // A kind of one run takes the first good record, or with --fill all of
+    // them, the gap between them filled.
+    const std::string bin = folder.Path("out.bin");
+    const Result first = Run({recording, bin});
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out.find("ID 02"), std::string::npos) << first.out;
+    EXPECT_EQ(ReadFile(bin), WorkedBytes);
+    const Result filled = Run({"--fill", "0xEA", recording, bin});
+    EXPECT_EQ(filled.status, 0) << filled.err;
+    EXPECT_EQ(ReadFile(bin), WorkedBytes + std::string(0x0400 - 0x0303, '\xEA') + "BB");
 
     const Result second = Run({"--id", "2", recording, pap});
     EXPECT_EQ(second.status, 0) << second.err;
@@ -263,13 +282,22 @@ TEST_F(ZeltoconvCassetteTest, RefusedArgumentsAndKinds)
     const Result range = Run({"--id", "256", bin, "p.wav"});
     EXPECT_EQ(range.status, 2);
     EXPECT_EQ(range.err, "Number out of range, maximum 255\n");
+    // 00 and FF are refused as typed, before anything is converted.
+    for (const auto& [id, digits] : {std::pair{"0", "00"}, {"255", "FF"}, {"$FF", "FF"}}) {
+        const Result setting = Run({"--id", id, bin, folder.Path("p.wav")});
+        EXPECT_EQ(setting.status, 2) << id;
+        EXPECT_EQ(setting.err, std::string("A cassette record's ID must be 01 to FE: the board's loader takes ") +
+                                   digits + " for a setting of its own, not for a record.\n");
+        EXPECT_EQ(setting.out.find("Converting"), std::string::npos) << setting.out;
+        EXPECT_EQ(setting.out.find("Cassette ID set to"), std::string::npos) << setting.out;
+        EXPECT_FALSE(FileExists(folder.Path("p.wav")));
+    }
 
     const std::string big = folder.Path("big.bin");
     WriteFile(big, std::string(65536, 'x'));
     ASSERT_EQ(Run({big, folder.Path("big.pap")}).status, 0);
     for (const auto& [arguments, message] : {
-             std::tuple{std::vector<std::string>{"--id", "0", bin, "p.wav"}, "A cassette record's ID must be 01 to FE"},
-             {std::vector<std::string>{"--start", "0", big, "p.kim"},
+             std::tuple{std::vector<std::string>{"--start", "0", big, "p.kim"},
               "a MAME cassette holds at most 65535 bytes"},
              {std::vector<std::string>{folder.Path("big.pap"), "p.wav"},
               "Block $0200-$01FF, 65536 bytes, too large for a cassette record, maximum 65535 bytes"},
@@ -282,6 +310,40 @@ TEST_F(ZeltoconvCassetteTest, RefusedArgumentsAndKinds)
         EXPECT_FALSE(FileExists(folder.Path(arguments.back()))) << message;
     }
 }
+
+#ifndef _WIN32
+// A pipe takes a recording whose header comes first; the others are
+// refused before anything is written, not left with their sizes unfilled.
+TEST_F(ZeltoconvCassetteTest, ARecordingGoesDownAPipeInTheFormatsThatAllowIt)
+{
+    const std::string bin = folder.Path("prog.bin");
+    WriteFile(bin, WorkedBytes);
+    for (const auto& [name, allowed] : {std::pair{"pipe.wav", true}, {"pipe.ogg", true}, {"pipe.opus", true},
+                                        {"pipe.flac", false}, {"pipe.aiff", false}, {"pipe.mp3", false}}) {
+        const std::string fifo = folder.Path(name);
+        test::MakeFifo(fifo);
+        auto draining = test::DrainFifo(fifo);
+        const Result result = Run({"--speed", "3", bin, fifo});
+        const std::optional<std::string> drained = draining.get();
+        std::filesystem::remove(fifo);
+        ASSERT_TRUE(drained) << name;
+        if (!allowed) {
+            EXPECT_EQ(result.status, 1) << name;
+            EXPECT_EQ(result.err, "Error writing audio file " + fifo +
+                                      ": FLAC, AIFF and MP3 complete their headers last, which an output that cannot "
+                                      "seek (a pipe) does not allow; WAV, Ogg Vorbis and Opus can go there\n");
+            EXPECT_EQ(*drained, "") << name;
+            continue;
+        }
+        EXPECT_EQ(result.status, 0) << result.err;
+        WriteFile(fifo, *drained);
+        const Result listed = Run({"--list", fifo});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(listed.out.find("ID 01, $0200-$0202, 3 bytes, speed 3, at 0.50 s, checksum good"), 0u) << listed.out;
+        std::filesystem::remove(fifo);
+    }
+}
+#endif
 
 #ifdef __linux__
 TEST_F(ZeltoconvCassetteTest, AFailedWriteLeavesTheOldRecordingAsItWas)

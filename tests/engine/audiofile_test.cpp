@@ -72,7 +72,9 @@ TEST(AudioFileFormatTest, SixteenBitByExtension)
 {
     for (const auto& [tag, format] :
          {std::tuple{"WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16}, {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-          {"AIF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}, {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}, {"PAP", 0},
+          {"AIF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}, {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+          {"OGG", SF_FORMAT_OGG | SF_FORMAT_VORBIS}, {"OGA", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+          {"OPUS", SF_FORMAT_OGG | SF_FORMAT_OPUS}, {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}, {"PAP", 0},
           {"KIM", 0}, {"", 0}}) {
         EXPECT_EQ(AudioFileFormatOf(tag), format) << tag;
     }
@@ -162,6 +164,22 @@ TEST_F(AudioFileTest, AFileThatIsNoRecordingIsNamed)
         EXPECT_FALSE(input.Open(path, failure));
         EXPECT_EQ(failure, "Error opening file " + path);
     }
+}
+
+// libsndfile calls a sample rate of 0 an incomplete SF_INFO, its own
+// internal error: the message says what is wrong with the file.
+TEST_F(AudioFileTest, ASampleRateOfNothingIsNamed)
+{
+    const std::string path = folder.Path("x.wav");
+    ASSERT_EQ(WriteThroughOutput(path, AudioFileFormatOf("WAV"), Tone(1000)), "");
+    std::string file = test::ReadFile(path);
+    ASSERT_EQ(file.substr(12, 4), "fmt ");
+    file.replace(24, 4, std::string(4, '\0'));
+    test::WriteFile(path, file);
+    AudioFileInput input;
+    std::string failure;
+    EXPECT_FALSE(input.Open(path, failure));
+    EXPECT_EQ(failure, "Error reading audio file " + path + ": sample rate 0 in its header");
 }
 
 #ifndef _WIN32

@@ -81,6 +81,16 @@ std::vector<float> Quantize(std::vector<float> samples, int bits)
     return samples;
 }
 
+std::vector<float> Dither(std::vector<float> samples, unsigned seed)
+{
+    constexpr double Step = 1.0 / 32768;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> half(-0.5, 0.5);
+    for (float& sample : samples)
+        sample = static_cast<float>(sample + (half(random) + half(random)) * Step);
+    return Quantize(std::move(samples), 16);
+}
+
 std::vector<float> Interleave(const std::vector<float>& left, const std::vector<float>& right)
 {
     std::vector<float> frames;

@@ -44,6 +44,9 @@ std::vector<float> AddNoise(std::vector<float> samples, double sigma, unsigned s
 std::vector<float> Round(std::vector<float> samples, int rate, double hz);
 // To the levels of an integer sample format of so many bits, as a file keeps them.
 std::vector<float> Quantize(std::vector<float> samples, int bits);
+// To 16-bit levels with the triangular dither of +-1 step that a converter
+// (sox, say) adds: digital silence becomes a hiss of -1, 0 and +1.
+std::vector<float> Dither(std::vector<float> samples, unsigned seed);
 std::vector<float> Interleave(const std::vector<float>& left, const std::vector<float>& right);
 std::vector<float> Concatenate(const std::vector<std::vector<float>>& parts);
 

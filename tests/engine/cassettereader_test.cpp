@@ -155,6 +155,39 @@ INSTANTIATE_TEST_SUITE_P(Degradations, Degraded,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// Real recordings have hiss in their silence. The faintest, a converter's
+// dither of +-1 step, crosses the comparator's least threshold at about
+// the rate of a tone.
+TEST(CassetteReader, FindsTheRecordWhateverTheSilenceHolds)
+{
+    const struct {
+        const char* name;
+        std::vector<float> (*hiss)(std::vector<float> samples, unsigned seed);
+    } silences[] = {
+        {"dither", test::Dither},
+        {"noise at -90 dB", [](std::vector<float> s, unsigned seed) { return test::AddNoise(std::move(s), 3e-5, seed); }},
+        {"noise at -80 dB", [](std::vector<float> s, unsigned seed) { return test::AddNoise(std::move(s), 1e-4, seed); }},
+        {"noise at -60 dB", [](std::vector<float> s, unsigned seed) { return test::AddNoise(std::move(s), 1e-3, seed); }},
+        {"noise at -40 dB", [](std::vector<float> s, unsigned seed) { return test::AddNoise(std::move(s), 1e-2, seed); }},
+    };
+    for (const auto& silence : silences) {
+        for (const double factor : {0.85, 0.9, 1.1, 1.12, 1.15}) {
+            for (const int speed : {1, 2, 3}) {
+                for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+                    SCOPED_TRACE(testing::Message() << silence.name << ", played at " << factor << ", speed " << speed
+                                                    << ", seed " << seed);
+                    const std::vector<float> samples =
+                        silence.hiss(test::Amplify(AtSpeed(Sample, speed, factor), 0.5, 0), seed);
+                    const std::vector<CassetteRecord> records = test::ReadRecording(samples, 44100);
+                    EXPECT_EQ(records.size(), 1u);
+                    if (records.size() == 1)
+                        ExpectGood(records[0], Sample, 0x0200, 0x01, speed);
+                }
+            }
+        }
+    }
+}
+
 // The record's characters: 100 sync, '*' at 100, the ID at 101, the address
 // at 103, the data from 107 (two characters a byte), '/' after it, the
 // checksum and two EOT.
