@@ -6,7 +6,8 @@
 
 namespace zelto {
 
-// Log lines to standard output, messages to standard error, one per line.
+// Log lines to one stream (standard output), messages to another (standard
+// error), one per line.
 class ConsoleReporter : public Reporter {
 public:
     ConsoleReporter(std::ostream& log, std::ostream& messages) : log_(log), messages_(messages) {}
@@ -19,11 +20,13 @@ public:
         messages_ << text << std::endl;
     }
 
+    // Once where the log goes with the messages.
     void Warn(const std::string& line) override
     {
         AppendLog(line);
         log_.flush();
-        messages_ << line << std::endl;
+        if (&messages_ != &log_)
+            messages_ << line << std::endl;
     }
 
 private:

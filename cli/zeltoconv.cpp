@@ -201,7 +201,9 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
 int Convert(const Arguments& arguments)
 {
     zelto::SelectionState selection;
-    zelto::ConsoleReporter reporter(std::cout, std::cerr);
+    // An output that is standard output keeps the log out of its bytes.
+    std::ostream& log = zelto::IsStandardOutput(arguments.files[1]) ? std::cerr : std::cout;
+    zelto::ConsoleReporter reporter(log, std::cerr);
     zelto::SelectInputFile(selection, arguments.files[0], reporter);
     zelto::SelectOutputFile(selection, arguments.files[1], reporter);
     if (arguments.start) {

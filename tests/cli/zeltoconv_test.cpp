@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace zelto {
 namespace {
@@ -197,18 +198,27 @@ TEST_F(ZeltoconvTest, FailedRunLeavesTheOldOutput)
                                                         "stderr", "stdout", "victim.pap"}));
 }
 
-// /dev/stdout (through a link that gives it an extension) is the stream
-// zeltoconv prints its log on: the output goes into it in place, and the
-// file the shell opened for it stays that file, with the log in it. (What
-// the two writers leave of each other's bytes there is the system's affair.)
-TEST_F(ZeltoconvTest, StandardOutputAsOutputIsWrittenInPlace)
+// /dev/stdout or /dev/fd/1 (through a link that gives it an extension) is
+// the stream zeltoconv would print its log on: the output goes into it in
+// place, the file the shell opened for it stays that file, and the log goes
+// to standard error, so that the bytes are the output's alone.
+TEST_F(ZeltoconvTest, StandardOutputAsOutputGetsTheBytesAndTheLogGoesToStandardError)
 {
     WriteFile(folder.Path("good.pap"), WorkedTape);
+    WriteFile(folder.Path("good.bin"), WorkedBytes);
     std::filesystem::create_symlink("/dev/stdout", folder.Path("out.bin"));
-    const Result result = Run({"good.pap", "out.bin"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("Converting to binary finished"), std::string::npos);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"good.pap", "out.bin", "stderr", "stdout"}));
+    std::filesystem::create_symlink("/dev/fd/1", folder.Path("out.pap"));
+    for (const auto& [input, output, bytes, finished] :
+         {std::tuple{"good.pap", "out.bin", WorkedBytes, "Converting to binary finished\n"},
+          std::tuple{"good.bin", "out.pap", WorkedTape, "Converting to papertape finished\n"}}) {
+        const Result result = Run({input, output});
+        EXPECT_EQ(result.status, 0) << output;
+        EXPECT_EQ(result.out, bytes) << output;
+        EXPECT_NE(result.err.find(std::string("Input file is ") + input + "\n"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(finished), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"good.bin", "good.pap", "out.bin", "out.pap", "stderr", "stdout"}));
 }
 
 // An image needs its size: a pipe or a FIFO is refused up front, and one
