@@ -100,6 +100,10 @@ public:
     // Appends to bytes instead, which must live until Close or Abandon.
     void CreateInMemory(std::string& bytes);
 
+    // Whether Create opened an existing file to write over it where it
+    // stands (nativefile.h): a failure then leaves it part written.
+    bool OverwritesInPlace() const { return file_.overwritesInPlace; }
+
     // False once a write has failed; the failure may show only here, when
     // a full buffer is written out.
     bool WriteByte(std::uint8_t byte)

@@ -240,6 +240,8 @@ std::FILE* StreamOf(int descriptor, int& errorNumber)
 struct OutputPlace {
     std::filesystem::path target;
     bool inPlace = false;
+    // Whether target is a regular file that may be written.
+    bool writableFile = false;
     int permissions = NewFilePermissions;
 };
 
@@ -267,7 +269,17 @@ bool FindOutputPlace(const std::string& path, OutputPlace& place, int& errorNumb
         return true;
     }
     errorNumber = WriteRefusalOf(place.target, place.permissions);
-    return errorNumber == 0;
+    place.writableFile = errorNumber == 0;
+    return place.writableFile;
+}
+
+// Whether a new file that could not be made beside place's target, with
+// errorNumber, leaves writing over the target where it stands: its folder
+// refuses new files, but the file itself may be written, as a program
+// that writes in place would.
+bool MayOverwriteInPlace(const OutputPlace& place, int errorNumber)
+{
+    return place.writableFile && (errorNumber == EACCES || errorNumber == EPERM);
 }
 
 // A new file beside place's target, or -1 with errorNumber set.
@@ -296,6 +308,11 @@ bool CreateNativeOutput(const std::string& path, NativeOutput& output, int& erro
     }
     std::filesystem::path temporary;
     const int descriptor = CreateBeside(place, temporary, errorNumber);
+    if (descriptor < 0 && MayOverwriteInPlace(place, errorNumber)) {
+        output.file = OpenNativeFile(path, FileMode::Write, errorNumber);
+        output.overwritesInPlace = output.file != nullptr;
+        return output.overwritesInPlace;
+    }
     if (descriptor < 0)
         return false;
     output.file = StreamOf(descriptor, errorNumber);
@@ -319,7 +336,7 @@ int NativeOutputRefusal(const std::string& path)
     std::filesystem::path temporary;
     const int descriptor = CreateBeside(place, temporary, errorNumber);
     if (descriptor < 0)
-        return errorNumber;
+        return MayOverwriteInPlace(place, errorNumber) ? 0 : errorNumber;
     std::FILE* file = StreamOf(descriptor, errorNumber);
     if (file != nullptr)
         std::fclose(file);

@@ -149,7 +149,7 @@ bool WriteRecordingFile(const MemoryImage& image, const std::string& path, const
         return false;
     for (const CassetteImage& record : *records)
         notes.push_back("Writing record " + ImageText(record) + ", speed " + std::to_string(options.speed));
-    return tape::WriteRecording(*records, options.speed, path, failure);
+    return tape::WriteRecording(*records, options.speed, path, notes, failure);
 }
 
 bool ReadKimContainerFile(const std::string& path, const ReadOptions&, MemoryImage& image,
@@ -187,7 +187,7 @@ bool WriteKimContainerFile(const MemoryImage& image, const std::string& path, co
         return false;
     }
     return WriteWholeFile({reinterpret_cast<const char*>(file.data()), file.size()}, path, BinaryCreateFailure,
-                          failure);
+                          notes, failure);
 }
 
 }  // namespace zelto

@@ -50,7 +50,8 @@ bool ScanRecording(const std::string& path, const std::function<bool(CassetteRec
     return true;
 }
 
-bool WriteRecording(std::span<const CassetteImage> records, int speed, const std::string& path, std::string& failure)
+bool WriteRecording(std::span<const CassetteImage> records, int speed, const std::string& path,
+                    std::vector<std::string>& notes, std::string& failure)
 {
     NativeOutput file;
     int errorNumber = 0;
@@ -58,6 +59,8 @@ bool WriteRecording(std::span<const CassetteImage> records, int speed, const std
         failure = OpenFailure(path);
         return false;
     }
+    if (file.overwritesInPlace)
+        notes.push_back(InPlaceNote(path));
     bool written = false;
     {
         AudioFileOutput output;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 // Cassette recordings as files: the codec's samples through libsndfile.
 namespace zelto::tape {
@@ -19,8 +20,10 @@ bool ScanRecording(const std::string& path, const std::function<bool(CassetteRec
 
 // Writes the records one after the other at speed to the recording path, in the
 // format that its extension names. The output takes its name only once it
-// is complete: on a failure an existing file stays as it was. False, with
-// failure, when it cannot.
-bool WriteRecording(std::span<const CassetteImage> records, int speed, const std::string& path, std::string& failure);
+// is complete: on a failure an existing file stays as it was, unless notes
+// gets the note that it is written over in place. False, with failure,
+// when it cannot.
+bool WriteRecording(std::span<const CassetteImage> records, int speed, const std::string& path,
+                    std::vector<std::string>& notes, std::string& failure);
 
 }  // namespace zelto::tape

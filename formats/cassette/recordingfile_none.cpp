@@ -20,7 +20,8 @@ bool ScanRecording(const std::string& path, const std::function<bool(CassetteRec
     return false;
 }
 
-bool WriteRecording(std::span<const CassetteImage>, int, const std::string& path, std::string& failure)
+bool WriteRecording(std::span<const CassetteImage>, int, const std::string& path, std::vector<std::string>&,
+                    std::string& failure)
 {
     failure = Refusal(path);
     return false;

@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace zelto {
 namespace {
@@ -219,6 +226,55 @@ TEST_F(ZeltoconvTest, StandardOutputAsOutputGetsTheBytesAndTheLogGoesToStandardE
     }
     EXPECT_EQ(folder.Names(),
               (std::vector<std::string>{"good.bin", "good.pap", "out.bin", "out.pap", "stderr", "stdout"}));
+}
+
+// An output that may be written, in a folder that takes no new file, is
+// written in place, as a program that writes in place would, with a note
+// that its old content is not kept apart. Root may make files anywhere: as
+// root the run is nobody's, in a folder of root's.
+TEST_F(ZeltoconvTest, WritableOutputInAFolderThatIsNotIsWrittenInPlaceWithANote)
+{
+    const bool root = ::geteuid() == 0;
+    if (root && std::system("runuser -u nobody -- true") != 0)
+        GTEST_SKIP() << "runuser cannot run a command as nobody here";
+    WriteFile(folder.Path("good.pap"), WorkedTape);
+    WriteFile(folder.Path("good.bin"), WorkedBytes);
+    const std::string old = test::CountingBytes(100);
+    const struct {
+        const char* input;
+        const char* output;
+    } cases[] = {{"good.pap", "prog.bin"}, {"good.bin", "prog.pap"}, {"good.pap", "prog.kim"}};
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run({c.input, c.output}).status, 0) << c.output;
+        expected.push_back(ReadFile(folder.Path(c.output)));
+        WriteFile(folder.Path(c.output), old);
+        std::filesystem::permissions(folder.Path(c.output), std::filesystem::perms(0666));
+    }
+    const auto names = folder.Names();
+    const std::filesystem::perms folderPermissions = std::filesystem::status(folder.Path("")).permissions();
+    if (!root)
+        std::filesystem::permissions(folder.Path(""), std::filesystem::perms(0555));
+    std::vector<Result> results;
+    for (const auto& c : cases)
+        results.push_back(Run({c.input, c.output}, "", root ? "runuser -u nobody -- " : ""));
+    // A new output there is still refused.
+    const Result refused = Run({"good.pap", "new.bin"}, "", root ? "runuser -u nobody -- " : "");
+    std::filesystem::permissions(folder.Path(""), folderPermissions);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string output = cases[i].output;
+        EXPECT_EQ(results[i].status, 0) << output << ": " << results[i].err;
+        EXPECT_EQ(ReadFile(folder.Path(output)), expected[i]) << output;
+        EXPECT_NE(results[i].out.find("Writing " + output +
+                                      " in place: its folder is not writable, so the old content is lost if the "
+                                      "write fails\n"),
+                  std::string::npos)
+            << results[i].out;
+        EXPECT_NE(results[i].out.find("finished"), std::string::npos) << output;
+    }
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Error " + std::to_string(EACCES) + " opening file new.bin\n");
+    EXPECT_EQ(folder.Names(), names);
 }
 
 // An image needs its size: a pipe or a FIFO is refused up front, and one
