@@ -11,6 +11,7 @@
 #include "convert/version.h"
 #include "decimaladdressnote.h"
 #include "files/standardstreams.h"
+#include "files/unfinishedoutputs.h"
 #include "formats/filekinds.h"
 
 #include <algorithm>
@@ -250,6 +251,7 @@ int Run(const std::vector<std::string>& words)
 int main(int argc, char** argv)
 {
     zelto::EnsureStandardStreamsOpen();
+    zelto::RemoveUnfinishedOutputsOnStop();
     int status = ExitMessage;
     try {
         status = Run(zelto::CommandLineWords(argc, argv));

@@ -1,15 +1,9 @@
 #include "files/standardstreams.h"
 
+#include "files/windowsapi.h"
+
 #ifdef _WIN32
 #include <filesystem>
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 #else
 #include <cerrno>
 #include <fcntl.h>

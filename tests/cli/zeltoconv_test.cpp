@@ -179,7 +179,8 @@ TEST_F(ZeltoconvTest, FullDiskIsReportedAndNeverFinishes)
 
 // A failed run leaves an existing output as it was, so that a Makefile
 // never takes a partial or an emptied one for up to date: a bad tape, an
-// empty image, and a write that the file-size limit stops half-way.
+// empty image, and a write that the file-size limit stops half-way, the
+// limit's signal ignored or not.
 TEST_F(ZeltoconvTest, FailedRunLeavesTheOldOutput)
 {
     const std::string old = test::CountingBytes(65536);
@@ -194,7 +195,8 @@ TEST_F(ZeltoconvTest, FailedRunLeavesTheOldOutput)
     };
     for (const Case& c : {Case{"bad.pap", "keep.bin", "Checksum error in bad.pap", ""},
                           Case{"empty.bin", "victim.pap", "Empty  BIN file, nothing to convert", ""},
-                          Case{"big.bin", "big.pap", "Error writing to file big.pap", "trap '' XFSZ; ulimit -f 100; "}}) {
+                          Case{"big.bin", "big.pap", "Error writing to file big.pap", "trap '' XFSZ; ulimit -f 100; "},
+                          Case{"big.bin", "big.pap", "Error writing to file big.pap", "ulimit -f 100; "}}) {
         WriteFile(folder.Path(c.output), old);
         const Result result = Run({c.input, c.output}, "", c.prefix);
         EXPECT_EQ(result.status, 1) << c.input;
