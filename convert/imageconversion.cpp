@@ -48,7 +48,7 @@ bool ListRecording(const std::string& path, Reporter& reporter)
             }
             return true;
         },
-        seconds, failure);
+        seconds, failure, &reporter);
     if (!read) {
         reporter.ShowMessage(failure);
         return false;
@@ -77,6 +77,7 @@ ConversionOutcome ConvertImage(const SelectionState& selection, const Conversion
     ReadOptions reading;
     reading.startAddr = selection.StartAddr;
     reading.id = options.id;
+    reading.progress = &reporter;
     const bool read = input.read(selection.InputFileName, reading, image, notes, failure);
     LogNotes(notes, reporter);
     if (!read) {

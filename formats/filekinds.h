@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/progressobserver.h"
 #include "formats/memoryimage.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct ReadOptions {
     std::int32_t startAddr = DefaultStartAddr;
     // The one cassette record to take from a recording, else every good one.
     std::optional<std::uint8_t> id;
+    // Where reading a recording tells how far it has got, if anywhere.
+    ProgressObserver* progress = nullptr;
 };
 
 // What writing a file takes besides the image.

@@ -127,7 +127,7 @@ bool ReadRecordingFile(const std::string& path, const ReadOptions& options, Memo
             // The one asked for, or a record that did not fit, ends the scan.
             return placed && !options.id;
         },
-        seconds, failure);
+        seconds, failure, options.progress);
     if (!read || !placed)
         return false;
     if (!image.Empty())

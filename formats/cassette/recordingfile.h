@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/cassette/cassetteimage.h"
+#include "files/progressobserver.h"
 #include "formats/cassette/cassetterecord.h"
 
 #include <functional>
@@ -13,10 +14,11 @@ namespace zelto::tape {
 
 // Reads the recording at path through the cassette reader and hands each
 // record found to found, in order, until found returns false or the
-// recording ends; seconds is then how far it was read. False, with failure
+// recording ends; seconds is then how far it was read, and progress, if
+// given, has been told the frames read on the way. False, with failure
 // naming the file, when the file cannot be read as a recording.
 bool ScanRecording(const std::string& path, const std::function<bool(CassetteRecord& record)>& found,
-                   double& seconds, std::string& failure);
+                   double& seconds, std::string& failure, ProgressObserver* progress = nullptr);
 
 // Writes the records one after the other at speed to the recording path, in the
 // format that its extension names. The output takes its name only once it

@@ -13,7 +13,7 @@ std::string Refusal(const std::string& path)
 }  // namespace
 
 bool ScanRecording(const std::string& path, const std::function<bool(CassetteRecord& record)>&, double& seconds,
-                   std::string& failure)
+                   std::string& failure, ProgressObserver*)
 {
     seconds = 0.0;
     failure = Refusal(path);
