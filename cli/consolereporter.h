@@ -1,21 +1,31 @@
 #pragma once
 
 #include "convert/reporter.h"
+#include "progressline.h"
 
 #include <ostream>
 
 namespace zelto {
 
 // Log lines to one stream (standard output), messages to another (standard
-// error), one per line.
+// error), one per line; how far a long conversion has got to the progress
+// line, if given, which each line printed takes off first.
 class ConsoleReporter : public Reporter {
 public:
-    ConsoleReporter(std::ostream& log, std::ostream& messages) : log_(log), messages_(messages) {}
+    ConsoleReporter(std::ostream& log, std::ostream& messages, ProgressLine* progress = nullptr)
+        : log_(log), messages_(messages), progress_(progress)
+    {
+    }
 
-    void AppendLog(const std::string& line) override { log_ << line << '\n'; }
+    void AppendLog(const std::string& line) override
+    {
+        ClearProgress();
+        log_ << line << '\n';
+    }
 
     void ShowMessage(const std::string& text) override
     {
+        ClearProgress();
         log_.flush();
         messages_ << text << std::endl;
     }
@@ -29,9 +39,22 @@ public:
             messages_ << line << std::endl;
     }
 
+    void Progress(std::int64_t done, std::int64_t total) override
+    {
+        if (progress_ != nullptr)
+            progress_->Update(done, total, ProgressLine::Clock::now());
+    }
+
 private:
+    void ClearProgress()
+    {
+        if (progress_ != nullptr)
+            progress_->Clear();
+    }
+
     std::ostream& log_;
     std::ostream& messages_;
+    ProgressLine* progress_;
 };
 
 }  // namespace zelto

@@ -204,7 +204,8 @@ int Convert(const Arguments& arguments)
     zelto::SelectionState selection;
     // An output that is standard output keeps the log out of its bytes.
     std::ostream& log = zelto::IsStandardOutput(arguments.files[1]) ? std::cerr : std::cout;
-    zelto::ConsoleReporter reporter(log, std::cerr);
+    zelto::ProgressLine progress(std::cerr, zelto::StandardErrorIsTerminal(), zelto::ProgressLine::Clock::now());
+    zelto::ConsoleReporter reporter(log, std::cerr, &progress);
     zelto::SelectInputFile(selection, arguments.files[0], reporter);
     zelto::SelectOutputFile(selection, arguments.files[1], reporter);
     if (arguments.start) {
@@ -240,7 +241,8 @@ int Run(const std::vector<std::string>& words)
         return ExitFinished;
     }
     if (arguments->list) {
-        zelto::ConsoleReporter reporter(std::cout, std::cerr);
+        zelto::ProgressLine progress(std::cerr, zelto::StandardErrorIsTerminal(), zelto::ProgressLine::Clock::now());
+        zelto::ConsoleReporter reporter(std::cout, std::cerr, &progress);
         return zelto::ListFile(arguments->files[0], reporter) ? ExitFinished : ExitMessage;
     }
     return Convert(*arguments);

@@ -1,9 +1,12 @@
 #include "files/standardstreams.h"
 
+#include <cstdio>
+
 #include "files/windowsapi.h"
 
 #ifdef _WIN32
 #include <filesystem>
+#include <io.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -29,6 +32,11 @@ bool IdentityOf(HANDLE handle, BY_HANDLE_FILE_INFORMATION& identity)
 }
 
 }  // namespace
+
+bool StandardErrorIsTerminal()
+{
+    return _isatty(_fileno(stderr)) != 0;
+}
 
 bool IsStandardOutput(const std::string& path)
 {
@@ -61,6 +69,11 @@ void EnsureStandardStreamsOpen()
             ::close(opened);
         }
     }
+}
+
+bool StandardErrorIsTerminal()
+{
+    return ::isatty(STDERR_FILENO) != 0;
 }
 
 bool IsStandardOutput(const std::string& path)
