@@ -83,7 +83,8 @@ private:
 // A regular file is written as a new file beside it, which takes its name
 // only once Close has written everything: until then, and whenever
 // writing fails, the old file stays as it was (or there is none). An
-// output that is no regular file (a device, a FIFO) is written in place.
+// output that is no regular file (a device, a FIFO) is written in place,
+// and so is a file whose folder takes no new file (OverwritesInPlace).
 class OutputByteFile {
 public:
     OutputByteFile() = default;
