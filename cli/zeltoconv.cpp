@@ -11,6 +11,7 @@
 #include "convert/version.h"
 #include "decimaladdressnote.h"
 #include "files/standardstreams.h"
+#include "files/unfinishedoutputs.h"
 #include "formats/filekinds.h"
 
 #include <algorithm>
@@ -201,7 +202,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& words)
 int Convert(const Arguments& arguments)
 {
     zelto::SelectionState selection;
-    zelto::ConsoleReporter reporter(std::cout, std::cerr);
+    // An output that is standard output keeps the log out of its bytes.
+    std::ostream& log = zelto::IsStandardOutput(arguments.files[1]) ? std::cerr : std::cout;
+    zelto::ProgressLine progress(std::cerr, zelto::StandardErrorIsTerminal(), zelto::ProgressLine::Clock::now());
+    zelto::ConsoleReporter reporter(log, std::cerr, &progress);
     zelto::SelectInputFile(selection, arguments.files[0], reporter);
     zelto::SelectOutputFile(selection, arguments.files[1], reporter);
     if (arguments.start) {
@@ -237,7 +241,8 @@ int Run(const std::vector<std::string>& words)
         return ExitFinished;
     }
     if (arguments->list) {
-        zelto::ConsoleReporter reporter(std::cout, std::cerr);
+        zelto::ProgressLine progress(std::cerr, zelto::StandardErrorIsTerminal(), zelto::ProgressLine::Clock::now());
+        zelto::ConsoleReporter reporter(std::cout, std::cerr, &progress);
         return zelto::ListFile(arguments->files[0], reporter) ? ExitFinished : ExitMessage;
     }
     return Convert(*arguments);
@@ -248,6 +253,7 @@ int Run(const std::vector<std::string>& words)
 int main(int argc, char** argv)
 {
     zelto::EnsureStandardStreamsOpen();
+    zelto::RemoveUnfinishedOutputsOnStop();
     int status = ExitMessage;
     try {
         status = Run(zelto::CommandLineWords(argc, argv));

@@ -9,7 +9,6 @@
 #include "files/standardstreams.h"
 #include "formats/papertape/papertapeformat.h"
 #include "lowlatency.h"
-#include "standardoutput.h"
 #include "porttransfer.h"
 #include "progressbar.h"
 #include "serialports.h"

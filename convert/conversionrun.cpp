@@ -37,6 +37,8 @@ bool RunConversion(const SelectionState& selection, Reporter& reporter, OpenInpu
         reporter.ShowMessage(failure);
         return false;
     }
+    if (output.OverwritesInPlace())
+        reporter.AppendLog(InPlaceNote(selection.OutputFileName));
     const bool converted = body(input, output, failure);
     // The output takes its name only when all of it is there.
     const bool written = converted ? output.Close() : output.Abandon();

@@ -48,7 +48,7 @@ bool ListRecording(const std::string& path, Reporter& reporter)
             }
             return true;
         },
-        seconds, failure);
+        seconds, failure, &reporter);
     if (!read) {
         reporter.ShowMessage(failure);
         return false;
@@ -80,6 +80,7 @@ ConversionOutcome ConvertImage(const SelectionState& selection, const Conversion
     // A recording's records all go where several blocks fit, or into one
     // run with its gaps filled; else the first is the program.
     reading.everyRecord = output.holdsBlocks || options.fill.has_value();
+    reading.progress = &reporter;
     const bool read = input.read(selection.InputFileName, reading, image, notes, failure);
     LogNotes(notes, reporter);
     if (!read) {

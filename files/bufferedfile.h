@@ -83,7 +83,8 @@ private:
 // A regular file is written as a new file beside it, which takes its name
 // only once Close has written everything: until then, and whenever
 // writing fails, the old file stays as it was (or there is none). An
-// output that is no regular file (a device, a FIFO) is written in place.
+// output that is no regular file (a device, a FIFO) is written in place,
+// and so is a file whose folder takes no new file (OverwritesInPlace).
 class OutputByteFile {
 public:
     OutputByteFile() = default;
@@ -99,6 +100,10 @@ public:
 
     // Appends to bytes instead, which must live until Close or Abandon.
     void CreateInMemory(std::string& bytes);
+
+    // Whether Create opened an existing file to write over it where it
+    // stands (nativefile.h): a failure then leaves it part written.
+    bool OverwritesInPlace() const { return file_.overwritesInPlace; }
 
     // False once a write has failed; the failure may show only here, when
     // a full buffer is written out.

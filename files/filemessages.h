@@ -21,6 +21,13 @@ inline std::string BinaryCreateFailure(const std::string& path, int errorNumber)
 // An image with no byte to convert, whatever it would become.
 inline constexpr const char* EmptyImageFailure = "Empty  BIN file, nothing to convert";
 
+// An existing output written over where it stands, as no new file can be
+// made beside it to take its place once complete.
+inline std::string InPlaceNote(const std::string& path)
+{
+    return "Writing " + path + " in place: its folder is not writable, so the old content is lost if the write fails";
+}
+
 inline std::string WriteFailure(const std::string& path)
 {
     return "Error writing to file " + path;

@@ -1,5 +1,8 @@
 #include "files/nativefile.h"
 
+#include "files/unfinishedoutputs.h"
+#include "files/windowsapi.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -8,13 +11,6 @@
 #include <system_error>
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -240,6 +236,8 @@ std::FILE* StreamOf(int descriptor, int& errorNumber)
 struct OutputPlace {
     std::filesystem::path target;
     bool inPlace = false;
+    // Whether target is a regular file that may be written.
+    bool writableFile = false;
     int permissions = NewFilePermissions;
 };
 
@@ -267,19 +265,40 @@ bool FindOutputPlace(const std::string& path, OutputPlace& place, int& errorNumb
         return true;
     }
     errorNumber = WriteRefusalOf(place.target, place.permissions);
-    return errorNumber == 0;
+    place.writableFile = errorNumber == 0;
+    return place.writableFile;
 }
 
-// A new file beside place's target, or -1 with errorNumber set.
+// Whether a new file that could not be made beside place's target, with
+// errorNumber, leaves writing over the target where it stands: its folder
+// refuses new files, but the file itself may be written, as a program
+// that writes in place would.
+bool MayOverwriteInPlace(const OutputPlace& place, int errorNumber)
+{
+    return place.writableFile && (errorNumber == EACCES || errorNumber == EPERM);
+}
+
+// A new file beside place's target, or -1 with errorNumber set. It is
+// removed should a signal end the program before RemoveTemporary.
 int CreateBeside(const OutputPlace& place, std::filesystem::path& temporary, int& errorNumber)
 {
     for (int tried = 0; tried < MaxTemporaryNames; ++tried) {
         temporary = TemporaryName(place.target.parent_path());
+        const StopSignalsHeld held;
         const int descriptor = CreateNewFile(temporary, place.permissions, errorNumber);
+        if (descriptor >= 0)
+            RememberUnfinishedOutput(temporary);
         if (descriptor >= 0 || errorNumber != EEXIST)
             return descriptor;
     }
     return -1;
+}
+
+void RemoveTemporary(const std::filesystem::path& temporary)
+{
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    ForgetUnfinishedOutput(temporary);
 }
 
 }  // namespace
@@ -296,12 +315,16 @@ bool CreateNativeOutput(const std::string& path, NativeOutput& output, int& erro
     }
     std::filesystem::path temporary;
     const int descriptor = CreateBeside(place, temporary, errorNumber);
+    if (descriptor < 0 && MayOverwriteInPlace(place, errorNumber)) {
+        output.file = OpenNativeFile(path, FileMode::Write, errorNumber);
+        output.overwritesInPlace = output.file != nullptr;
+        return output.overwritesInPlace;
+    }
     if (descriptor < 0)
         return false;
     output.file = StreamOf(descriptor, errorNumber);
-    std::error_code ignored;
     if (output.file == nullptr) {
-        std::filesystem::remove(temporary, ignored);
+        RemoveTemporary(temporary);
         return false;
     }
     std::setvbuf(output.file, nullptr, _IONBF, 0);
@@ -319,12 +342,11 @@ int NativeOutputRefusal(const std::string& path)
     std::filesystem::path temporary;
     const int descriptor = CreateBeside(place, temporary, errorNumber);
     if (descriptor < 0)
-        return errorNumber;
+        return MayOverwriteInPlace(place, errorNumber) ? 0 : errorNumber;
     std::FILE* file = StreamOf(descriptor, errorNumber);
     if (file != nullptr)
         std::fclose(file);
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    RemoveTemporary(temporary);
     return 0;
 }
 
@@ -333,18 +355,20 @@ bool ReplaceWithNativeOutput(const NativeOutput& output)
     const std::filesystem::path temporary = NativePath(output.temporary);
     const std::filesystem::path target = NativePath(output.target);
 #ifdef _WIN32
-    return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    const bool replaced = MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 #else
-    return ::rename(temporary.c_str(), target.c_str()) == 0;
+    const bool replaced = ::rename(temporary.c_str(), target.c_str()) == 0;
 #endif
+    // Forgotten only once it has gone from where a signal would look.
+    if (replaced)
+        ForgetUnfinishedOutput(temporary);
+    return replaced;
 }
 
 void RemoveNativeOutput(const NativeOutput& output)
 {
-    if (output.temporary.empty())
-        return;
-    std::error_code ignored;
-    std::filesystem::remove(NativePath(output.temporary), ignored);
+    if (!output.temporary.empty())
+        RemoveTemporary(NativePath(output.temporary));
 }
 
 std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumber)

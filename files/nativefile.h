@@ -22,7 +22,8 @@ std::FILE* OpenNativeFile(const std::string& path, FileMode mode, int& errorNumb
 // An output as it is being written: into a new file beside the one that it
 // replaces (so that a failure leaves the old one as it was), or in place
 // when the name stands for no ordinary file (a device, a FIFO, a stream
-// the process has open, like /dev/stdout).
+// the process has open, like /dev/stdout), or when the file may be written
+// but its folder takes no new file.
 struct NativeOutput {
     std::FILE* file = nullptr;
     // The new file, empty when the output is written in place.
@@ -30,6 +31,9 @@ struct NativeOutput {
     // The file that the new one replaces: the output's own name with its
     // links followed, so that a link stays a link.
     std::string target;
+    // Whether an existing file is written over where it stands, its folder
+    // taking no new file: a failure then leaves it part written.
+    bool overwritesInPlace = false;
 };
 
 // Opens the output named by the UTF-8 path for binary writing. False, with
@@ -41,7 +45,8 @@ bool CreateNativeOutput(const std::string& path, NativeOutput& output, int& erro
 // Why the output named path could not be created, as CreateNativeOutput
 // would find it: an error number, or 0 when it can. Tries it for a
 // regular file and removes what it made; an output written in place is
-// not opened, since opening a device or a FIFO can have effects of its own.
+// not opened, since opening a device or a FIFO can have effects of its own
+// (nor is a file that its folder makes written in place: it may be written).
 int NativeOutputRefusal(const std::string& path);
 
 // Puts a closed output's new file in the place of its target. False when

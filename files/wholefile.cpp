@@ -24,7 +24,7 @@ bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, s
 }
 
 bool WriteWholeFile(std::string_view bytes, const std::string& path, CreateFailureText createFailure,
-                    std::string& failure)
+                    std::vector<std::string>& notes, std::string& failure)
 {
     OutputByteFile file;
     int errorNumber = 0;
@@ -32,6 +32,8 @@ bool WriteWholeFile(std::string_view bytes, const std::string& path, CreateFailu
         failure = createFailure(path, errorNumber);
         return false;
     }
+    if (file.OverwritesInPlace())
+        notes.push_back(InPlaceNote(path));
     const bool written = bytes.empty() || file.WriteBytes(bytes.data(), bytes.size());
     if (!(written ? file.Close() : file.Abandon())) {
         failure = WriteFailure(path);

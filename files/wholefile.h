@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Whole files for the kinds that are read and written in memory.
 namespace zelto {
@@ -17,10 +18,10 @@ bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, s
 using CreateFailureText = std::string (*)(const std::string& path, int errorNumber);
 
 // Writes bytes to the file at path. The output takes its name only when all
-// of it is written; until then an existing one stays. False, with
-// createFailure's message or "Error writing to file" in failure, when it
-// cannot.
+// of it is written; until then an existing one stays, unless notes gets
+// the note that it is written over in place. False, with createFailure's
+// message or "Error writing to file" in failure, when it cannot.
 bool WriteWholeFile(std::string_view bytes, const std::string& path, CreateFailureText createFailure,
-                    std::string& failure);
+                    std::vector<std::string>& notes, std::string& failure);
 
 }  // namespace zelto

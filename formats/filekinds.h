@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/progressobserver.h"
 #include "formats/memoryimage.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct ReadOptions {
     // (or the first, when the image goes where only one run of bytes fits).
     std::optional<std::uint8_t> id;
     bool everyRecord = true;
+    // Where reading a recording tells how far it has got, if anywhere.
+    ProgressObserver* progress = nullptr;
 };
 
 // What writing a file takes besides the image.

@@ -50,7 +50,7 @@ bool WriteBinaryFile(const MemoryImage& image, const std::string& path, const Wr
     if (!run)
         return false;
     return WriteWholeFile({reinterpret_cast<const char*>(run->data()), run->size()}, path, BinaryCreateFailure,
-                          failure);
+                          notes, failure);
 }
 
 }  // namespace zelto

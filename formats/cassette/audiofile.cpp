@@ -146,6 +146,8 @@ bool AudioFileInput::Open(const std::string& path, std::string& failure)
     sound_ = sound;
     sampleRate_ = info.samplerate;
     channels_ = info.channels;
+    // A length that libsndfile cannot tell comes as its largest count.
+    frames_ = info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "formats/cassette/cassettewriter.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
 
     int SampleRate() const { return sampleRate_; }
     int Channels() const { return channels_; }
+    // How many frames the file holds, where its header says; else 0.
+    std::int64_t Frames() const { return frames_; }
 
     // The next frames, up to AudioChunkFrames, interleaved, with samples
     // in [-1, 1] for the integer formats; an empty chunk at the end.
@@ -54,6 +57,7 @@ private:
     std::string path_;
     int sampleRate_ = 0;
     int channels_ = 0;
+    std::int64_t frames_ = 0;
 };
 
 // The libsndfile format of an output with type tag: 16-bit samples in WAV,

@@ -128,7 +128,7 @@ bool ReadRecordingFile(const std::string& path, const ReadOptions& options, Memo
             // that did not fit, ends the scan.
             return placed && !options.id && options.everyRecord;
         },
-        seconds, failure);
+        seconds, failure, options.progress);
     if (!read || !placed)
         return false;
     if (!image.Empty())
@@ -150,7 +150,7 @@ bool WriteRecordingFile(const MemoryImage& image, const std::string& path, const
         return false;
     for (const CassetteImage& record : *records)
         notes.push_back("Writing record " + ImageText(record) + ", speed " + std::to_string(options.speed));
-    return tape::WriteRecording(*records, options.speed, path, failure);
+    return tape::WriteRecording(*records, options.speed, path, notes, failure);
 }
 
 bool ReadKimContainerFile(const std::string& path, const ReadOptions&, MemoryImage& image,
@@ -188,7 +188,7 @@ bool WriteKimContainerFile(const MemoryImage& image, const std::string& path, co
         return false;
     }
     return WriteWholeFile({reinterpret_cast<const char*>(file.data()), file.size()}, path, BinaryCreateFailure,
-                          failure);
+                          notes, failure);
 }
 
 }  // namespace zelto

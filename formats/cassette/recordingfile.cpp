@@ -12,7 +12,7 @@
 namespace zelto::tape {
 
 bool ScanRecording(const std::string& path, const std::function<bool(CassetteRecord& record)>& found,
-                   double& seconds, std::string& failure)
+                   double& seconds, std::string& failure, ProgressObserver* progress)
 {
     seconds = 0.0;
     AudioFileInput input;
@@ -35,6 +35,7 @@ bool ScanRecording(const std::string& path, const std::function<bool(CassetteRec
         return true;
     };
     const auto channels = static_cast<std::size_t>(input.Channels());
+    std::int64_t framesRead = 0;
     for (;;) {
         if (!input.Read(chunk, failure))
             return false;
@@ -42,6 +43,9 @@ bool ScanRecording(const std::string& path, const std::function<bool(CassetteRec
             break;
         reader->Feed(chunk.data(), chunk.size() / channels);
         seconds = reader->Seconds();
+        framesRead += static_cast<std::int64_t>(chunk.size() / channels);
+        if (progress != nullptr)
+            progress->Progress(framesRead, input.Frames());
         if (!handOver())
             return true;
     }
@@ -50,7 +54,8 @@ bool ScanRecording(const std::string& path, const std::function<bool(CassetteRec
     return true;
 }
 
-bool WriteRecording(std::span<const CassetteImage> records, int speed, const std::string& path, std::string& failure)
+bool WriteRecording(std::span<const CassetteImage> records, int speed, const std::string& path,
+                    std::vector<std::string>& notes, std::string& failure)
 {
     NativeOutput file;
     int errorNumber = 0;
@@ -58,6 +63,8 @@ bool WriteRecording(std::span<const CassetteImage> records, int speed, const std
         failure = OpenFailure(path);
         return false;
     }
+    if (file.overwritesInPlace)
+        notes.push_back(InPlaceNote(path));
     bool written = false;
     {
         AudioFileOutput output;

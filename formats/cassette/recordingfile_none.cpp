@@ -13,14 +13,15 @@ std::string Refusal(const std::string& path)
 }  // namespace
 
 bool ScanRecording(const std::string& path, const std::function<bool(CassetteRecord& record)>&, double& seconds,
-                   std::string& failure)
+                   std::string& failure, ProgressObserver*)
 {
     seconds = 0.0;
     failure = Refusal(path);
     return false;
 }
 
-bool WriteRecording(std::span<const CassetteImage>, int, const std::string& path, std::string& failure)
+bool WriteRecording(std::span<const CassetteImage>, int, const std::string& path, std::vector<std::string>&,
+                    std::string& failure)
 {
     failure = Refusal(path);
     return false;

@@ -16,12 +16,13 @@ bool ReadPaperTapeFile(const std::string& path, const ReadOptions&, MemoryImage&
 }
 
 bool WritePaperTapeFile(const MemoryImage& image, const std::string& path, const WriteOptions&,
-                        std::vector<std::string>&, std::string& failure)
+                        std::vector<std::string>& notes, std::string& failure)
 {
     std::string tape;
     if (!WritePaperTapeText(image, path, tape, failure))
         return false;
-    return WriteWholeFile(tape, path, [](const std::string& output, int) { return OpenFailure(output); }, failure);
+    return WriteWholeFile(tape, path, [](const std::string& output, int) { return OpenFailure(output); }, notes,
+                          failure);
 }
 
 }  // namespace zelto

@@ -155,9 +155,10 @@ void CassetteWindowTest::imageBecomesARecordingWithTheIdAndSpeedAsked()
 
 void CassetteWindowTest::recordingBecomesATapeAtItsAddressWithoutAsking()
 {
+    std::vector<std::string> notes;
     std::string failure;
     const tape::CassetteImage record{0x0300, 0x05, {0xA9, 0x00, 0x60}};
-    QVERIFY(tape::WriteRecording({&record, 1}, 3, Path("old.flac").toStdString(), failure));
+    QVERIFY(tape::WriteRecording({&record, 1}, 3, Path("old.flac").toStdString(), notes, failure));
     QVERIFY(ChooseFiles(*window_, Path("old.flac"), Path("prog.pap")));
     ModalScript noDialogs({});
     ClickConvert();

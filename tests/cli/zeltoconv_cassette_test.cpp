@@ -9,11 +9,21 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
+
+#ifdef __linux__
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace zelto {
 namespace {
@@ -367,6 +377,70 @@ TEST_F(ZeltoconvCassetteTest, AFailedWriteLeavesTheOldRecordingAsItWas)
     const Result full = Run({bin, folder.Path("full.wav")});
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "Error writing to file " + folder.Path("full.wav") + "\n");
+}
+
+// Starts zeltoconv with arguments, its output streams on the null device
+// and every signal's action the default one, as a shell in the foreground
+// would; the process's ID, or -1.
+pid_t StartZeltoconv(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words{ZELTOCONV_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &files, &attributes, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
+// A signal that ends zeltoconv while it writes a long recording (Ctrl+C,
+// SIGTERM, SIGHUP and the others that end a program) still ends it, and
+// leaves neither its new file beside the output nor a changed old one.
+TEST_F(ZeltoconvCassetteTest, StopSignalLeavesNoNewFileAndTheOldRecording)
+{
+    // Over 600 MB of audio: about a second of writing.
+    WriteFile(folder.Path("big.bin"), test::CountingBytes(65000));
+    const std::string old = "the old recording";
+    const auto hidden = [this] {
+        for (const std::string& name : folder.Names()) {
+            if (name.rfind(".zelto-", 0) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        WriteFile(folder.Path("big.wav"), old);
+        const pid_t pid = StartZeltoconv({"--start", "0", folder.Path("big.bin"), folder.Path("big.wav")});
+        ASSERT_GT(pid, 0);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!hidden() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(hidden()) << "the new file beside the output, signal " << signalNumber;
+        ::kill(pid, signalNumber);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "signal " << signalNumber;
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"big.bin", "big.wav"})) << "signal " << signalNumber;
+        EXPECT_EQ(ReadFile(folder.Path("big.wav")), old) << "signal " << signalNumber;
+    }
 }
 #endif
 

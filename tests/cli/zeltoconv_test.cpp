@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace zelto {
 namespace {
@@ -171,7 +179,8 @@ TEST_F(ZeltoconvTest, FullDiskIsReportedAndNeverFinishes)
 
 // A failed run leaves an existing output as it was, so that a Makefile
 // never takes a partial or an emptied one for up to date: a bad tape, an
-// empty image, and a write that the file-size limit stops half-way.
+// empty image, and a write that the file-size limit stops half-way, the
+// limit's signal ignored or not.
 TEST_F(ZeltoconvTest, FailedRunLeavesTheOldOutput)
 {
     const std::string old = test::CountingBytes(65536);
@@ -186,7 +195,8 @@ TEST_F(ZeltoconvTest, FailedRunLeavesTheOldOutput)
     };
     for (const Case& c : {Case{"bad.pap", "keep.bin", "Checksum error in bad.pap", ""},
                           Case{"empty.bin", "victim.pap", "Empty  BIN file, nothing to convert", ""},
-                          Case{"big.bin", "big.pap", "Error writing to file big.pap", "trap '' XFSZ; ulimit -f 100; "}}) {
+                          Case{"big.bin", "big.pap", "Error writing to file big.pap", "trap '' XFSZ; ulimit -f 100; "},
+                          Case{"big.bin", "big.pap", "Error writing to file big.pap", "ulimit -f 100; "}}) {
         WriteFile(folder.Path(c.output), old);
         const Result result = Run({c.input, c.output}, "", c.prefix);
         EXPECT_EQ(result.status, 1) << c.input;
@@ -197,18 +207,76 @@ TEST_F(ZeltoconvTest, FailedRunLeavesTheOldOutput)
                                                         "stderr", "stdout", "victim.pap"}));
 }
 
-// /dev/stdout (through a link that gives it an extension) is the stream
-// zeltoconv prints its log on: the output goes into it in place, and the
-// file the shell opened for it stays that file, with the log in it. (What
-// the two writers leave of each other's bytes there is the system's affair.)
-TEST_F(ZeltoconvTest, StandardOutputAsOutputIsWrittenInPlace)
+// /dev/stdout or /dev/fd/1 (through a link that gives it an extension) is
+// the stream zeltoconv would print its log on: the output goes into it in
+// place, the file the shell opened for it stays that file, and the log goes
+// to standard error, so that the bytes are the output's alone.
+TEST_F(ZeltoconvTest, StandardOutputAsOutputGetsTheBytesAndTheLogGoesToStandardError)
 {
     WriteFile(folder.Path("good.pap"), WorkedTape);
+    WriteFile(folder.Path("good.bin"), WorkedBytes);
     std::filesystem::create_symlink("/dev/stdout", folder.Path("out.bin"));
-    const Result result = Run({"good.pap", "out.bin"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("Converting to binary finished"), std::string::npos);
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"good.pap", "out.bin", "stderr", "stdout"}));
+    std::filesystem::create_symlink("/dev/fd/1", folder.Path("out.pap"));
+    for (const auto& [input, output, bytes, finished] :
+         {std::tuple{"good.pap", "out.bin", WorkedBytes, "Converting to binary finished\n"},
+          std::tuple{"good.bin", "out.pap", WorkedTape, "Converting to papertape finished\n"}}) {
+        const Result result = Run({input, output});
+        EXPECT_EQ(result.status, 0) << output;
+        EXPECT_EQ(result.out, bytes) << output;
+        EXPECT_NE(result.err.find(std::string("Input file is ") + input + "\n"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(finished), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(folder.Names(),
+              (std::vector<std::string>{"good.bin", "good.pap", "out.bin", "out.pap", "stderr", "stdout"}));
+}
+
+// An output that may be written, in a folder that takes no new file, is
+// written in place, as a program that writes in place would, with a note
+// that its old content is not kept apart. Root may make files anywhere: as
+// root the run is nobody's, in a folder of root's.
+TEST_F(ZeltoconvTest, WritableOutputInAFolderThatIsNotIsWrittenInPlaceWithANote)
+{
+    const bool root = ::geteuid() == 0;
+    if (root && std::system("runuser -u nobody -- true") != 0)
+        GTEST_SKIP() << "runuser cannot run a command as nobody here";
+    WriteFile(folder.Path("good.pap"), WorkedTape);
+    WriteFile(folder.Path("good.bin"), WorkedBytes);
+    const std::string old = test::CountingBytes(100);
+    const struct {
+        const char* input;
+        const char* output;
+    } cases[] = {{"good.pap", "prog.bin"}, {"good.bin", "prog.pap"}, {"good.pap", "prog.kim"}};
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        ASSERT_EQ(Run({c.input, c.output}).status, 0) << c.output;
+        expected.push_back(ReadFile(folder.Path(c.output)));
+        WriteFile(folder.Path(c.output), old);
+        std::filesystem::permissions(folder.Path(c.output), std::filesystem::perms(0666));
+    }
+    const auto names = folder.Names();
+    const std::filesystem::perms folderPermissions = std::filesystem::status(folder.Path("")).permissions();
+    if (!root)
+        std::filesystem::permissions(folder.Path(""), std::filesystem::perms(0555));
+    std::vector<Result> results;
+    for (const auto& c : cases)
+        results.push_back(Run({c.input, c.output}, "", root ? "runuser -u nobody -- " : ""));
+    // A new output there is still refused.
+    const Result refused = Run({"good.pap", "new.bin"}, "", root ? "runuser -u nobody -- " : "");
+    std::filesystem::permissions(folder.Path(""), folderPermissions);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string output = cases[i].output;
+        EXPECT_EQ(results[i].status, 0) << output << ": " << results[i].err;
+        EXPECT_EQ(ReadFile(folder.Path(output)), expected[i]) << output;
+        EXPECT_NE(results[i].out.find("Writing " + output +
+                                      " in place: its folder is not writable, so the old content is lost if the "
+                                      "write fails\n"),
+                  std::string::npos)
+            << results[i].out;
+        EXPECT_NE(results[i].out.find("finished"), std::string::npos) << output;
+    }
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Error " + std::to_string(EACCES) + " opening file new.bin\n");
+    EXPECT_EQ(folder.Names(), names);
 }
 
 // An image needs its size: a pipe or a FIFO is refused up front, and one

@@ -1,8 +1,11 @@
 #include "files/standardstreams.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #ifndef _WIN32
@@ -57,6 +60,42 @@ TEST(StandardStreams, MissingOnesAreOpenedOnTheNullDevice)
                 << "descriptor " << descriptor << ", " << closed.size() << " closed";
         }
     }
+}
+
+// Every name of the file that standard output is counts, and no other file.
+TEST(StandardStreams, StandardOutputIsKnownByAnyOfItsNames)
+{
+    test::TempFolder folder;
+    const std::string output = folder.Path("out.bin");
+    test::WriteFile(output, "");
+    test::WriteFile(folder.Path("other.bin"), "");
+    std::filesystem::create_hard_link(output, folder.Path("hard.bin"));
+    std::filesystem::create_symlink("/dev/stdout", folder.Path("link.bin"));
+    const int saved = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10);
+    const int opened = ::open(output.c_str(), O_WRONLY);
+    ::dup2(opened, STDOUT_FILENO);
+    ::close(opened);
+    const struct {
+        std::string path;
+        bool standardOutput;
+    } cases[] = {{output, true},
+                 {"/dev/stdout", true},
+                 {"/dev/fd/1", true},
+                 {folder.Path("hard.bin"), true},
+                 {folder.Path("link.bin"), true},
+                 {folder.Path("other.bin"), false},
+                 {folder.Path("missing.bin"), false},
+                 {"/dev/null", false},
+                 {"/dev/stderr", false}};
+    std::vector<bool> found;
+    for (const auto& c : cases)
+        found.push_back(IsStandardOutput(c.path));
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(found[i], cases[i].standardOutput) << cases[i].path;
+    // The test's own standard output is no file of the folder's.
+    EXPECT_FALSE(IsStandardOutput(output));
 }
 #endif
 
