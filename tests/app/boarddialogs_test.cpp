@@ -6,6 +6,7 @@
 #include "modalscript.h"
 #include "receivefromboarddialog.h"
 #include "sendtoboarddialog.h"
+#include "terminalwindow.h"
 #include "windowdriver.h"
 #include "zeltotestmain.h"
 
@@ -13,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,6 +48,8 @@ private slots:
     void addressesAreHexadecimalAsTheBoardShowsThem_data();
     void addressesAreHexadecimalAsTheBoardShowsThem();
     void anEmptyPortIsRefused();
+    void returnInThePortFieldTakesThePortTypedOrProposed_data();
+    void returnInThePortFieldTakesThePortTypedOrProposed();
     void receiveReturnsTheRangeAndTheOutput();
     void receiveRefusesABadRange_data();
     void receiveRefusesABadRange();
@@ -203,6 +207,70 @@ void BoardDialogsTest::anEmptyPortIsRefused()
     QCOMPARE(dialog.Ask(QString()), std::nullopt);
     QVERIFY(script.Finished());
     QCOMPARE(refused.text, QStringLiteral("Please choose the serial port of the board"));
+}
+
+// Return in the port field, as a user types: the port typed, and the one
+// proposed when the dialog opens again, is the one taken, whatever port
+// the system lists first.
+void BoardDialogsTest::returnInThePortFieldTakesThePortTypedOrProposed_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::newRow("Terminal") << "TerminalLineDialog";
+    QTest::newRow("Send to board") << Send;
+}
+
+void BoardDialogsTest::returnInThePortFieldTakesThePortTypedOrProposed()
+{
+    QFETCH(QString, dialogName);
+    TerminalLineDialog terminal(window_.get());
+    SendToBoardDialog send(window_.get());
+    BoardDialog& dialog = dialogName == Send ? static_cast<BoardDialog&>(send) : terminal;
+    const auto ask = [&] {
+        return dialogName == Send ? send.Ask(QStringLiteral("a.bin"), 0x0200).has_value() : terminal.Ask();
+    };
+    // Types into the port field and presses Return; a dialog that stays
+    // open after it is cancelled.
+    const auto typeThenReturn = [dialogName](const QString& typed, QString* proposed) {
+        return [dialogName, typed, proposed](QWidget* widget) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (!dialog || dialog->objectName() != dialogName)
+                return false;
+            auto* port = dialog->findChild<QComboBox*>(QStringLiteral("cport"));
+            *proposed = port->currentText();
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog, port, typed] {
+                    if (!typed.isEmpty()) {
+                        port->lineEdit()->selectAll();
+                        QTest::keyClicks(port->lineEdit(), typed);
+                    }
+                    QTest::keyClick(port->lineEdit(), Qt::Key_Return);
+                    if (dialog->isVisible())
+                        dialog->reject();
+                },
+                Qt::QueuedConnection);
+            return true;
+        };
+    };
+    const QString typed = QStringLiteral("/dev/pts/1");
+    QString proposed;
+    ModalScript typing({typeThenReturn(typed, &proposed)});
+    QVERIFY(ask());
+    QVERIFY2(typing.Finished(), qPrintable(typing.Unexpected().join('\n')));
+    QCOMPARE(dialog.Port(), typed);
+
+    ModalScript reopened({typeThenReturn(QString(), &proposed)});
+    QVERIFY(ask());
+    QVERIFY2(reopened.Finished(), qPrintable(reopened.Unexpected().join('\n')));
+    QCOMPARE(proposed, typed);
+    QCOMPARE(dialog.Port(), typed);
+
+    // The line chosen elsewhere, proposed as if typed.
+    dialog.SetLine(QStringLiteral("/dev/pts/2"), 1200);
+    ModalScript fromElsewhere({typeThenReturn(QString(), &proposed)});
+    QVERIFY(ask());
+    QVERIFY2(fromElsewhere.Finished(), qPrintable(fromElsewhere.Unexpected().join('\n')));
+    QCOMPARE(dialog.Port(), QStringLiteral("/dev/pts/2"));
 }
 
 void BoardDialogsTest::sendOffersTheReadBackAndTheCharacterDelay()
