@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "helptopics.h"
 #include "logtimestamp.h"
+#include "proposedoutput.h"
 #include "savelog.h"
 #include "selectioncommands.h"
 #include "startaddress.h"
@@ -224,8 +225,18 @@ void Tfzelto::ChooseInput(const QString& path)
 
 void Tfzelto::Save1Click()
 {
-    if (const auto path = SaveFile.Choose(SaveFile.LastChosen()))
+    // The output last chosen stays proposed while its input is; a new
+    // input proposes its own name as the other kind.
+    QString proposed = SaveFile.LastChosen();
+    if (!selection_.InputFileName.empty() && selection_.InputFileName != outputChosenFor_) {
+        const QString suffix = OtherKindSuffix(selection_.InputExtension);
+        SaveFile.PutFirst(suffix);
+        proposed = ProposedOutputName(QString::fromStdString(selection_.InputFileName), suffix);
+    }
+    if (const auto path = SaveFile.Choose(proposed)) {
+        outputChosenFor_ = selection_.InputFileName;
         SelectOutputFile(selection_, path->toStdString(), *this);
+    }
 }
 
 void Tfzelto::bconvertClick()

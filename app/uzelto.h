@@ -79,6 +79,8 @@ private:
     FileChooser SaveLogfile;
     CassetteRecordDialog recordDialog_;
     BoardCommands* board_;
+    // The input for which File > Save last chose the output.
+    std::string outputChosenFor_;
     // The field's text when its address was last stored or put back.
     QString storedAddressText_;
     bool shownBefore_ = false;

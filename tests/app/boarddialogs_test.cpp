@@ -54,6 +54,7 @@ private slots:
     void receiveRefusesABadRange_data();
     void receiveRefusesABadRange();
     void receiveBrowsesForTheOutputAndKeepsWhatWasTyped();
+    void receiveBrowsingAsksBeforeReplacingAFile();
     void progressShowsNoMoreDoneThanThereAre_data();
     void progressShowsNoMoreDoneThanThereAre();
 
@@ -409,6 +410,35 @@ void BoardDialogsTest::receiveBrowsesForTheOutputAndKeepsWhatWasTyped()
     QCOMPARE(browsed.folder, QDir(folder_->path()).absolutePath());
     QCOMPARE(browsed.proposedName, QStringLiteral("received.pap"));
     QCOMPARE(afterBrowsing.fields["eoutput"], QDir::toNativeSeparators(chosen));
+}
+
+void BoardDialogsTest::receiveBrowsingAsksBeforeReplacingAFile()
+{
+    ReceiveFromBoardDialog dialog(window_.get());
+    const QString existing = QDir(folder_->path()).filePath("dump.bin");
+    WriteBytes(existing, "kept");
+    const ModalScript::Step browse = [](QWidget* widget) {
+        auto* button = widget->findChild<QPushButton*>("bbrowse");
+        if (!button)
+            return false;
+        QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+        return true;
+    };
+    MessageSeen question;
+    BoardDialogSeen refused;
+    BoardDialogSeen replaced;
+    ModalScript script({browse, TypeFileName(existing), PressButton(QMessageBox::No, &question), CancelFileDialog(),
+                        CancelBoardDialog(Receive, &refused)});
+    QCOMPARE(dialog.Ask(folder_->path()), std::nullopt);
+    QVERIFY2(script.Finished(), qPrintable(script.Unexpected().join('\n')));
+    QCOMPARE(question.text, QStringLiteral("dump.bin already exists.\nDo you want to replace it?"));
+    QCOMPARE(refused.fields["eoutput"], QDir::toNativeSeparators(QDir(folder_->path()).filePath("received.pap")));
+
+    ModalScript yes({browse, TypeFileName(existing), PressButton(QMessageBox::Yes), CancelBoardDialog(Receive, &replaced)});
+    QCOMPARE(dialog.Ask(folder_->path()), std::nullopt);
+    QVERIFY2(yes.Finished(), qPrintable(yes.Unexpected().join('\n')));
+    QCOMPARE(replaced.fields["eoutput"], QDir::toNativeSeparators(existing));
+    QCOMPARE(ReadBytes(existing), QByteArray("kept"));
 }
 
 void BoardDialogsTest::progressShowsNoMoreDoneThanThereAre_data()

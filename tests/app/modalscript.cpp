@@ -33,7 +33,6 @@ void NoteFileDialog(QFileDialog& dialog, FileDialogSeen* seen)
     seen->defaultSuffix = dialog.defaultSuffix();
     seen->folder = dialog.directory().absolutePath();
     seen->proposedName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-    seen->confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
     seen->acceptsNewNames = dialog.fileMode() == QFileDialog::AnyFile;
 }
 
@@ -149,8 +148,10 @@ ModalScript::Step TypeFileName(const QString& name, FileDialogSeen* seen)
         for (auto* view : dialog->findChildren<QAbstractItemView*>())
             view->clearSelection();
         nameEdit->setText(name);
-        // accept() is a protected override, but a slot.
-        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        // Accepted once the step is done, so that the question before a
+        // file is replaced meets the next step. accept() is a protected
+        // override, but a slot.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         return true;
     };
 }

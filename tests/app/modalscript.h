@@ -32,7 +32,6 @@ struct FileDialogSeen {
     QString defaultSuffix;
     QString folder;
     QString proposedName;
-    bool confirmsOverwrite = true;
     bool acceptsNewNames = false;
 };
 
@@ -73,7 +72,8 @@ ModalScript::Step PressButton(QMessageBox::StandardButton button, MessageSeen* s
 ModalScript::Step PressOk(MessageSeen* seen = nullptr);
 
 // Steps for file dialogs: type name (a full path or a name) and accept, or
-// cancel, after noting what the dialog showed.
+// cancel, after noting what the dialog showed. The accept comes after the
+// step, so that the question before a file is replaced meets the next one.
 ModalScript::Step TypeFileName(const QString& name, FileDialogSeen* seen = nullptr);
 ModalScript::Step CancelFileDialog(FileDialogSeen* seen = nullptr);
 

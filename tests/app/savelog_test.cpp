@@ -173,7 +173,7 @@ void SaveLogTest::fullDiskIsAFailureNotASave()
         QTest::keyClick(box, Qt::Key_Escape);
         return true;
     };
-    ModalScript script({TypeFileName(path), pressEscape});
+    ModalScript script({TypeFileName(path), PressButton(QMessageBox::Yes), pressEscape});
     QVERIFY2(RunCommand(*window_, "Savelog1", script), qPrintable(script.Unexpected().join(", ")));
     QCOMPARE(text, "Error writing to file " + path + ".\n\nPress OK to ignore and risk data corruption.\n"
                                                     "Press Abort to kill the program.");

@@ -59,6 +59,9 @@ private slots:
     void fileDialogs_data();
     void fileDialogs();
     void cancelledDialogChangesNothing();
+    void saveAsksBeforeReplacingAFileAndConvertDoesNot();
+    void saveProposesTheInputAsTheOtherKind_data();
+    void saveProposesTheInputAsTheOtherKind();
 #ifdef Q_OS_LINUX
     void fileDialogsOpenNoFileToShowIt();
 #endif
@@ -347,21 +350,30 @@ void TfzeltoTest::fileDialogs()
     QFETCH(QString, proposedAgain);
     const QByteArray name = command.toLatin1();
     QVERIFY(QDir(folder_->path()).mkpath("elsewhere"));
-    // An existing file: the dialog must not ask before it is replaced.
+    // An existing file: a save dialog asks before it is replaced, under the
+    // name that the default extension completes; the open dialog does not.
     const QString chosen = Path("elsewhere/chosen." + suffix);
     WriteBytes(chosen, "old");
+    const bool saves = command != QStringLiteral("Open1");
 
     FileDialogSeen first;
-    ModalScript typeWithoutExtension({TypeFileName(Path("elsewhere/chosen"), &first)});
+    MessageSeen question;
+    std::vector<ModalScript::Step> steps{TypeFileName(Path("elsewhere/chosen"), &first)};
+    if (saves)
+        steps.push_back(PressButton(QMessageBox::Yes, &question));
+    ModalScript typeWithoutExtension(std::move(steps));
     QVERIFY2(RunCommand(*window_, name, typeWithoutExtension),
              qPrintable(typeWithoutExtension.Unexpected().join(", ")));
+    if (saves) {
+        QCOMPARE(question.text, "chosen." + suffix + " already exists.\nDo you want to replace it?");
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+    }
     QCOMPARE(first.objectName, dialog);
     QCOMPARE(first.title, title);
     QCOMPARE(first.nameFilters, filters);
     // The patterns are hidden, the descriptions shown.
     QCOMPARE(first.selectedNameFilter, filters.front().section(" (*", 0, 0));
     QCOMPARE(first.defaultSuffix, suffix);
-    QVERIFY(!first.confirmsOverwrite);
     QVERIFY(first.acceptsNewNames);
     QCOMPARE(first.folder, Path("start"));
     QCOMPARE(QDir::currentPath(), Path("start"));
@@ -445,6 +457,95 @@ void TfzeltoTest::cancelledDialogChangesNothing()
     QCOMPARE(window_->Selection().OutputExtension, std::string("PAP"));
     QCOMPARE(LogLines(*window_), logBefore);
     QVERIFY(!QFile::exists(Path("a.bin.txt")));
+}
+
+void TfzeltoTest::saveAsksBeforeReplacingAFileAndConvertDoesNot()
+{
+    WriteBytes(Path("prog.bin"), ExampleImage);
+    WriteBytes(Path("out.pap"), "old");
+    ModalScript open({TypeFileName(Path("prog.bin"))});
+    QVERIFY(RunCommand(*window_, "Open1", open));
+
+    // No: back in the dialog, which the user then cancels.
+    MessageSeen question;
+    FileDialogSeen stillOpen;
+    ModalScript refuse({TypeFileName(Path("out.pap")), PressButton(QMessageBox::No, &question),
+                        CancelFileDialog(&stillOpen)});
+    QVERIFY2(RunCommand(*window_, "Save1", refuse), qPrintable(refuse.Unexpected().join(", ")));
+    QCOMPARE(question.text, QStringLiteral("out.pap already exists.\nDo you want to replace it?"));
+    QCOMPARE(question.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(stillOpen.objectName, QStringLiteral("SaveFile"));
+    QVERIFY(window_->Selection().OutputFileName.empty());
+    QCOMPARE(ReadBytes(Path("out.pap")), QByteArray("old"));
+
+    ModalScript replace({TypeFileName(Path("out.pap")), PressButton(QMessageBox::Yes)});
+    QVERIFY2(RunCommand(*window_, "Save1", replace), qPrintable(replace.Unexpected().join(", ")));
+    QCOMPARE(window_->Selection().OutputFileName, Path("out.pap").toStdString());
+    // Asked once: Convert replaces the file without a second question.
+    ModalScript noDialogs({});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QVERIFY2(noDialogs.Unexpected().isEmpty(), qPrintable(noDialogs.Unexpected().join(", ")));
+    QCOMPARE(ReadBytes(Path("out.pap")), ExampleTape);
+}
+
+void TfzeltoTest::saveProposesTheInputAsTheOtherKind_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("inputBytes");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("firstFilter");
+    // What "hello" typed into the proposal converts to; empty: not converted.
+    QTest::addColumn<QByteArray>("helloBytes");
+    QTest::newRow("tape") << "prog.pap" << ExampleTape << "prog.bin" << "Binary file (.BIN)" << ExampleImage;
+    QTest::newRow("upper-case tape") << "PROG.PAP" << ExampleTape << "PROG.bin" << "Binary file (.BIN)"
+                                     << ExampleImage;
+    QTest::newRow("image") << "prog.bin" << ExampleImage << "prog.pap" << "Papertape file (.PAP)" << ExampleTape;
+    QTest::newRow("other extension") << "prog.dat" << ExampleImage << "prog.pap" << "Papertape file (.PAP)"
+                                     << ExampleTape;
+    QTest::newRow("cassette") << "prog.kim" << QByteArray() << "prog.pap" << "Papertape file (.PAP)"
+                              << QByteArray();
+}
+
+void TfzeltoTest::saveProposesTheInputAsTheOtherKind()
+{
+    QFETCH(QString, input);
+    QFETCH(QByteArray, inputBytes);
+    QFETCH(QString, proposed);
+    QFETCH(QString, firstFilter);
+    QFETCH(QByteArray, helloBytes);
+    QVERIFY(QDir(folder_->path()).mkpath("elsewhere"));
+    // The other kind of file comes first, after a tape chosen before.
+    WriteBytes(Path("elsewhere/first.pap"), ExampleTape);
+    ModalScript openTape({TypeFileName(Path("elsewhere/first.pap"))});
+    QVERIFY(RunCommand(*window_, "Open1", openTape));
+    ModalScript cancel({CancelFileDialog()});
+    QVERIFY(RunCommand(*window_, "Save1", cancel));
+
+    WriteBytes(Path("elsewhere/" + input), inputBytes);
+    ModalScript open({TypeFileName(Path("elsewhere/" + input))});
+    QVERIFY(RunCommand(*window_, "Open1", open));
+    FileDialogSeen seen;
+    ModalScript save({TypeFileName(QStringLiteral("hello"), &seen)});
+    QVERIFY2(RunCommand(*window_, "Save1", save), qPrintable(save.Unexpected().join(", ")));
+    QCOMPARE(seen.proposedName, proposed);
+    QCOMPARE(seen.folder, Path("elsewhere"));
+    QCOMPARE(seen.selectedNameFilter, firstFilter);
+    QCOMPARE(seen.nameFilters.size(), 5);
+    QCOMPARE(seen.nameFilters.front().section(" (*", 0, 0), firstFilter);
+    const QString hello = Path("elsewhere/hello." + proposed.section('.', -1));
+    QCOMPARE(window_->Selection().OutputFileName, hello.toStdString());
+
+    // The output chosen stays proposed for the same input.
+    FileDialogSeen again;
+    ModalScript reopen({CancelFileDialog(&again)});
+    QVERIFY(RunCommand(*window_, "Save1", reopen));
+    QCOMPARE(again.proposedName, QFileInfo(hello).fileName());
+    if (helloBytes.isEmpty())
+        return;
+    ModalScript noDialogs({});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QVERIFY2(noDialogs.Unexpected().isEmpty(), qPrintable(noDialogs.Unexpected().join(", ")));
+    QCOMPARE(ReadBytes(hello), helloBytes);
 }
 
 void TfzeltoTest::startAddressIsCheckedWhenTheFieldIsLeft_data()
