@@ -50,6 +50,8 @@ private slots:
     void cleanup();
 
     void startsWithItsControlsMenusAndOneLogLine();
+    void menusOpenFromTheKeyboard_data();
+    void menusOpenFromTheKeyboard();
     void convertBeforeAnyChoiceAsksForFiles();
     void equalTypeTagsConvertNothing_data();
     void equalTypeTagsConvertNothing();
@@ -176,8 +178,8 @@ void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
     QStringList menus;
     for (const QAction* menu : Control<QMenuBar>(*window_, "MainMenu1")->actions())
         menus << menu->menu()->objectName() + QLatin1Char('=') + menu->text();
-    QCOMPARE(menus, QStringList({QStringLiteral("File1=File"), QStringLiteral("Board1=Board"),
-                                 QStringLiteral("Help=Help")}));
+    QCOMPARE(menus, QStringList({QStringLiteral("File1=&File"), QStringLiteral("Board1=&Board"),
+                                 QStringLiteral("Help=&Help")}));
     const auto itemsOf = [this](const char* menu) {
         QStringList items;
         for (const QAction* item : Control<QMenu>(*window_, menu)->actions())
@@ -216,6 +218,37 @@ void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
     }
     QCOMPARE(LogAfterStart(), QStringList({"Start address set to $0200"}));
 
+}
+
+void TfzeltoTest::menusOpenFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << "File1";
+    QTest::newRow("Alt+B") << int(Qt::Key_B) << "Board1";
+    QTest::newRow("Alt+H") << int(Qt::Key_H) << "Help";
+}
+
+// Typed on the window as on a keyboard, with the log or the start address
+// field holding the keyboard: the menu opens and nothing is typed.
+void TfzeltoTest::menusOpenFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(QString, menu);
+    auto* opened = Control<QMenu>(*window_, menu.toLatin1().constData());
+    auto* log = Control<QPlainTextEdit>(*window_, "log");
+    auto* field = Control<QLineEdit>(*window_, "estartaddr");
+    for (QWidget* focused : {static_cast<QWidget*>(log), static_cast<QWidget*>(field)}) {
+        focused->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        QTest::keyClick(window_->windowHandle(), static_cast<Qt::Key>(key), Qt::AltModifier);
+        QTRY_VERIFY2(opened->isVisible(), qPrintable(focused->objectName()));
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QTRY_VERIFY(!opened->isVisible());
+        QTest::keyClick(Control<QMenuBar>(*window_, "MainMenu1"), Qt::Key_Escape);
+        QCOMPARE(LogLines(*window_).size(), 1);
+        QCOMPARE(field->text(), QStringLiteral("$0200"));
+    }
 }
 
 void TfzeltoTest::convertBeforeAnyChoiceAsksForFiles()
