@@ -5,6 +5,7 @@
 #include "boardcommands.h"
 #include "dialogs.h"
 #include "helptopics.h"
+#include "inputrefusal.h"
 #include "logtimestamp.h"
 #include "proposedoutput.h"
 #include "savelog.h"
@@ -212,7 +213,7 @@ void Tfzelto::FormCreate()
 void Tfzelto::Open1Click()
 {
     if (const auto path = OpenFile.Choose(OpenFile.LastChosen()))
-        SelectInputFile(selection_, path->toStdString(), *this);
+        TakeInput(*path);
 }
 
 void Tfzelto::ChooseInput(const QString& path)
@@ -220,7 +221,16 @@ void Tfzelto::ChooseInput(const QString& path)
     // The full path in the system's notation, as the open dialog returns it.
     const QString chosen = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     OpenFile.TakeAsChosen(chosen);
-    SelectInputFile(selection_, chosen.toStdString(), *this);
+    TakeInput(chosen);
+}
+
+void Tfzelto::TakeInput(const QString& path)
+{
+    if (const auto refusal = InputRefusal(path.toStdString())) {
+        ShowMessage(*refusal);
+        return;
+    }
+    SelectInputFile(selection_, path.toStdString(), *this);
 }
 
 void Tfzelto::Save1Click()
@@ -243,6 +253,11 @@ void Tfzelto::bconvertClick()
 {
     if (!StoreAddressShown())
         return;
+    // The name may have become a FIFO since it was chosen.
+    if (const auto refusal = InputRefusal(selection_.InputFileName)) {
+        ShowMessage(*refusal);
+        return;
+    }
     CassetteOptions cassette;
     if (WritesRecording(selection_)) {
         const auto choice = recordDialog_.Ask();

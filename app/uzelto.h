@@ -59,6 +59,9 @@ private:
     // Moves the window as far as needed to lie wholly on its screen.
     void FitOnScreen();
 
+    // Makes path the input, unless it is no file the window may read.
+    void TakeInput(const QString& path);
+
     void FormCreate();
     void Open1Click();
     void Save1Click();

@@ -77,6 +77,10 @@ private slots:
     void failedConversionKeepsTheOldOutput();
     void aboutShowsTheVersion();
     void inputNamedOnTheCommandLineIsChosenAsOpenWould();
+#ifdef Q_OS_LINUX
+    void inputThatIsNoRegularFileIsRefused_data();
+    void inputThatIsNoRegularFileIsRefused();
+#endif
 
 private:
     QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
@@ -822,6 +826,50 @@ void TfzeltoTest::inputNamedOnTheCommandLineIsChosenAsOpenWould()
     QCOMPARE(seen.folder, Path("start"));
     QCOMPARE(seen.proposedName, QStringLiteral("prog.pap"));
 }
+
+#ifdef Q_OS_LINUX
+void TfzeltoTest::inputThatIsNoRegularFileIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("FIFO tape") << "prog.pap";
+    QTest::newRow("FIFO MAME cassette") << "prog.kim";
+    QTest::newRow("FIFO image") << "prog.bin";
+    QTest::newRow("FIFO recording") << "prog.wav";
+}
+
+// A FIFO without a writer would keep the window waiting for ever, whatever
+// its kind: File > Open and the command line refuse it as Convert refuses
+// an image that is no regular file, and so does Convert when the name has
+// become one since it was chosen.
+void TfzeltoTest::inputThatIsNoRegularFileIsRefused()
+{
+    QFETCH(QString, name);
+    const QString fifo = Path(name);
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString message = "Error opening file " + fifo;
+    MessageSeen opened;
+    ModalScript open({TypeFileName(fifo), PressOk(&opened)});
+    QVERIFY2(RunCommand(*window_, "Open1", open), qPrintable(open.Unexpected().join(", ")));
+    QCOMPARE(opened.text, message);
+    MessageSeen named;
+    ModalScript commandLine({PressOk(&named)});
+    window_->ChooseInput(fifo);
+    QTRY_VERIFY(commandLine.Finished());
+    QCOMPARE(named.text, message);
+    QVERIFY(window_->Selection().InputFileName.empty());
+    QCOMPARE(LogAfterStart(), QStringList());
+
+    const QString later = Path("later." + name.section('.', -1));
+    QVERIFY(ChooseFiles(*window_, later, Path("out.txt")));
+    QCOMPARE(mkfifo(QFile::encodeName(later).constData(), 0600), 0);
+    MessageSeen converted;
+    ModalScript convert({PressOk(&converted)});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QTRY_VERIFY(convert.Finished());
+    QCOMPARE(converted.text, "Error opening file " + later);
+    QVERIFY(!QFile::exists(Path("out.txt")));
+}
+#endif
 
 ZELTO_TEST_MAIN(TfzeltoTest)
 #include "tfzelto_test.moc"
