@@ -10,12 +10,14 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace zelto {
 
 namespace link {
 class BoardLink;
 struct LinkOutcome;
+struct SendRequest;
 }
 class BoardProgressDialog;
 class TerminalLineDialog;
@@ -49,6 +51,9 @@ private:
     template <typename Dialog>
     Dialog& Built(std::unique_ptr<Dialog>& dialog);
     void UseLine(const QString& port, std::int32_t speed);
+    // The note for a Go address outside what request loads; nothing when
+    // it lies inside, or when the file cannot be read for it.
+    static std::optional<std::string> GoNote(const link::SendRequest& request);
 
     QWidget& window_;
     Reporter& reporter_;
@@ -62,6 +67,8 @@ private:
     std::optional<Line> line_;
     link::BoardLink* link_;
     QPointer<BoardProgressDialog> progress_;
+    // Logged once the send that it is about has ended well.
+    std::optional<std::string> goNote_;
 };
 
 }  // namespace zelto

@@ -12,6 +12,7 @@
 #include "selectioncommands.h"
 #include "startaddress.h"
 #include "version.h"
+#include "windownotes.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -275,9 +276,12 @@ void Tfzelto::estartaddrExit()
 
 bool Tfzelto::ApplyAddressField()
 {
-    const bool accepted = ApplyStartAddressText(selection_, ui->estartaddr->text().toStdString(), *this);
+    const std::string text = ui->estartaddr->text().toStdString();
+    const bool accepted = ApplyStartAddressText(selection_, text, *this);
     if (!accepted)
         ui->estartaddr->setText(QString::fromLatin1(DefaultStartAddrText));
+    else if (const auto note = StartAddressNote(text, selection_.StartAddr))
+        AppendLog(*note);
     storedAddressText_ = ui->estartaddr->text();
     return accepted;
 }

@@ -4,6 +4,7 @@
 // a board that goes away, the window's event loop going on while a send
 // runs, and the line chosen once for Send, Receive and the terminal.
 
+#include "boardaddress.h"
 #include "boardsteps.h"
 #include "kim1board.h"
 #include "modalscript.h"
@@ -87,6 +88,8 @@ private slots:
 
     void sendsAnImageAtTheFieldsStartAddress();
     void sendsATapeAndStartsItAtGo();
+    void aGoOutsideTheLoadAndADecimalStartAreNoted_data();
+    void aGoOutsideTheLoadAndADecimalStartAreNoted();
     void receivesToBothKindsOfFile_data();
     void receivesToBothKindsOfFile();
     void anOutputThatCannotBeCreatedWakesNoBoard();
@@ -194,6 +197,52 @@ void BoardMenuTest::sendsAnImageAtTheFieldsStartAddress()
     QVERIFY(RunCommand(*window_, "ReceiveFromBoard1", receive));
     QCOMPARE(receiveAsked.fields["cport"], Port());
     QCOMPARE(receiveAsked.fields["cspeed"], QStringLiteral("9600"));
+}
+
+void BoardMenuTest::aGoOutsideTheLoadAndADecimalStartAreNoted_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("go");
+    QTest::addColumn<QString>("goNote");
+    const QString outside = QStringLiteral("zelto: note: Go $0300 lies outside $012C-$0143, the memory just loaded");
+    QTest::newRow("image, Go outside") << "prog.bin" << "0300" << outside;
+    QTest::newRow("tape, Go outside") << "prog.pap" << "0300" << outside;
+    QTest::newRow("image, Go at its first byte") << "prog.bin" << "012C" << "";
+    QTest::newRow("image, Go at its last byte") << "prog.bin" << "0143" << "";
+    QTest::newRow("image, Go just past it") << "prog.bin" << "0144"
+                                           << "zelto: note: Go $0144 lies outside $012C-$0143, the memory just loaded";
+}
+
+// 0300 in the start field is decimal, $012C; Go 0300 is the board's hex.
+// Both are carried out as asked, each with its note in the log.
+void BoardMenuTest::aGoOutsideTheLoadAndADecimalStartAreNoted()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, go);
+    QFETCH(QString, goNote);
+    const QByteArray image = Image(24, 3);
+    WriteBytes(Path("prog.bin"), image);
+    Convert(Path("prog.bin"), Path("prog.pap"), 0x012C);
+    OpenInput(Path(input));
+    auto* field = Control<QLineEdit>(*window_, "estartaddr");
+    window_->activateWindow();
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    field->setText(QStringLiteral("0300"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(Log().mid(Log().size() - 2),
+             QStringList({"Start address set to $012C", "zelto: note: 0300 is decimal, $012C; write $0300 for hex"}));
+
+    ProgressSeen progress;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}, {"ego", go}, {"cverify", "off"}}),
+                        WatchProgress(&progress)});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+    QCOMPARE(board_->Memory(0x012C, image.size()), Bytes(image));
+    QCOMPARE(board_->StartedAt(), link::ParseBoardAddress(go.toStdString()));
+    const QStringList log = Log();
+    const qsizetype started = log.indexOf("Started the program at $" + go);
+    QVERIFY2(started > 0 && log.contains(QStringLiteral("Loaded $012C-$0143 into the board")), qPrintable(log.join('\n')));
+    QCOMPARE(log.mid(started + 1), goNote.isEmpty() ? QStringList() : QStringList({goNote}));
 }
 
 void BoardMenuTest::sendsATapeAndStartsItAtGo()
