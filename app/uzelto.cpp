@@ -329,9 +329,10 @@ void Tfzelto::HelpTopics1Click()
 {
     // An absolute path: a browser that is already running resolves a
     // relative name against its own folder.
-    StartDetached(FindDefaultBrowser(),
-                  {HelpPagePath(QDir::currentPath(), QCoreApplication::applicationDirPath())},
-                  QDir::currentPath());
+    const QString page = HelpPagePath(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    StartWatched(FindDefaultBrowser(), {page}, QDir::currentPath(), this, [this, page](const QString& failure) {
+        RunHandler([&] { ShowMessageBox(this, HelpPageFailureText(failure, page)); });
+    });
 }
 
 void Tfzelto::About1Click()
