@@ -22,6 +22,7 @@ BoardCommands::BoardCommands(QWidget& window, Reporter& reporter)
     : QObject(&window),
       window_(window),
       reporter_(reporter),
+      line_(LoadLine()),
       link_(new link::BoardLink(this))
 {
     connect(link_, &link::BoardLink::LogLine, this,
@@ -116,7 +117,8 @@ Dialog& BoardCommands::Built(std::unique_ptr<Dialog>& dialog)
 
 void BoardCommands::UseLine(const QString& port, std::int32_t speed)
 {
-    line_ = Line{port, speed};
+    line_ = SavedLine{port, speed};
+    SaveLine(*line_);
     for (BoardDialog* dialog : std::initializer_list<BoardDialog*>{send_.get(), receive_.get(), terminal_.get()}) {
         if (dialog)
             dialog->SetLine(port, speed);

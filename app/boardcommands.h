@@ -1,5 +1,6 @@
 #pragma once
 
+#include "boardsettings.h"
 #include "receivefromboarddialog.h"
 #include "reporter.h"
 #include "selectionstate.h"
@@ -47,7 +48,7 @@ private:
     void Cancel();
     void Finish(const link::LinkOutcome& outcome);
     // Each dialog is built when first asked for, starting from the line
-    // that any of them last used.
+    // that any of them last used, in this run or an earlier one.
     template <typename Dialog>
     Dialog& Built(std::unique_ptr<Dialog>& dialog);
     void UseLine(const QString& port, std::int32_t speed);
@@ -60,11 +61,7 @@ private:
     std::unique_ptr<SendToBoardDialog> send_;
     std::unique_ptr<ReceiveFromBoardDialog> receive_;
     std::unique_ptr<TerminalLineDialog> terminal_;
-    struct Line {
-        QString port;
-        std::int32_t speed = 0;
-    };
-    std::optional<Line> line_;
+    std::optional<SavedLine> line_;
     link::BoardLink* link_;
     QPointer<BoardProgressDialog> progress_;
     // Logged once the send that it is about has ended well.

@@ -77,7 +77,10 @@ std::int32_t BoardDialog::Speed() const
 void BoardDialog::SetLine(const QString& port, std::int32_t speed)
 {
     ShowPort(port);
-    cspeed_->setCurrentIndex(cspeed_->findData(speed));
+    // A speed the board does not take, from settings edited by hand, leaves
+    // the one shown.
+    if (const int found = cspeed_->findData(speed); found >= 0)
+        cspeed_->setCurrentIndex(found);
 }
 
 void BoardDialog::AddRow(const QString& label, QWidget* field)

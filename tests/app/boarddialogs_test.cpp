@@ -59,12 +59,14 @@ private slots:
     void progressShowsNoMoreDoneThanThereAre();
 
 private:
+    std::unique_ptr<TestSettingsFolder> settings_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QWidget> window_;
 };
 
 void BoardDialogsTest::init()
 {
+    settings_ = std::make_unique<TestSettingsFolder>();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     window_ = std::make_unique<QWidget>();

@@ -101,6 +101,7 @@ private slots:
     void windowDestroyedMidSendLeavesTheBoardAtItsPrompt();
     void sendWithoutAnInputAsksForOne();
     void theLineLastUsedIsProposedByEveryBoardDialog();
+    void boardChoicesAreKeptForTheNextRun();
 
 private:
     QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
@@ -111,6 +112,7 @@ private:
     bool RunTransfer(const char* command, ModalScript& script);
     QStringList Log() const { return LogLines(*window_); }
 
+    std::unique_ptr<TestSettingsFolder> settings_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<Kim1Board> board_;
     std::unique_ptr<Tfzelto> window_;
@@ -118,6 +120,7 @@ private:
 
 void BoardMenuTest::init()
 {
+    settings_ = std::make_unique<TestSettingsFolder>();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     board_ = std::make_unique<Kim1Board>();
@@ -500,6 +503,47 @@ void BoardMenuTest::theLineLastUsedIsProposedByEveryBoardDialog()
     }
     // Closed while its board is still there.
     delete opened;
+}
+
+// The port, the speed, the read-back and the delay come back in the next
+// run of the window; the files and the start address do not.
+void BoardMenuTest::boardChoicesAreKeptForTheNextRun()
+{
+    WriteBytes(Path("prog.bin"), Image(10, 4));
+    OpenInput(Path("prog.bin"));
+    auto* field = Control<QLineEdit>(*window_, "estartaddr");
+    field->setText(QStringLiteral("$0400"));
+    ProgressSeen progress;
+    ModalScript send({AnswerBoardDialog(Send, {{"cport", Port()}, {"cspeed", "2400"}, {"cverify", "off"},
+                                               {"echardelay", "1.5"}}),
+                      WatchProgress(&progress)});
+    QVERIFY(RunTransfer("SendToBoard1", send));
+    QVERIFY2(Log().contains(QStringLiteral("Loaded $0400-$0409 into the board")), qPrintable(Log().join('\n')));
+
+    window_.reset();
+    window_ = std::make_unique<Tfzelto>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(Control<QLineEdit>(*window_, "estartaddr")->text(), QStringLiteral("$0200"));
+    QVERIFY(window_->Selection().InputFileName.empty());
+    QVERIFY(window_->Selection().OutputFileName.empty());
+    QCOMPARE(window_->Selection().StartAddr, 0x0200);
+
+    WriteBytes(Path("other.bin"), Image(10, 5));
+    OpenInput(Path("other.bin"));
+    BoardDialogSeen sendAsked;
+    BoardDialogSeen terminalAsked;
+    ModalScript again({CancelBoardDialog(Send, &sendAsked)});
+    QVERIFY(RunCommand(*window_, "SendToBoard1", again));
+    ModalScript terminal({CancelBoardDialog(Terminal, &terminalAsked)});
+    QVERIFY(RunCommand(*window_, "Terminal1", terminal));
+    for (const BoardDialogSeen* asked : {&sendAsked, &terminalAsked}) {
+        QCOMPARE(asked->fields["cport"], Port());
+        QCOMPARE(asked->fields["cspeed"], QStringLiteral("2400"));
+    }
+    QCOMPARE(sendAsked.fields["cverify"], QStringLiteral("off"));
+    QCOMPARE(sendAsked.fields["echardelay"], QStringLiteral("1.5"));
+    QCOMPARE(sendAsked.fields["lfile"], QStringLiteral("other.bin at $0200"));
 }
 
 ZELTO_TEST_MAIN(BoardMenuTest)

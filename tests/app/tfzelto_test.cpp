@@ -90,6 +90,7 @@ private:
     // Puts text into the start address field and leaves it with Tab.
     void LeaveAddressField(const QString& text);
 
+    std::unique_ptr<TestSettingsFolder> settings_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<Tfzelto> window_;
     QString savedCurrentPath_;
@@ -98,6 +99,7 @@ private:
 
 void TfzeltoTest::init()
 {
+    settings_ = std::make_unique<TestSettingsFolder>();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("start")));
