@@ -4,8 +4,12 @@
 #include "boardprogressdialog.h"
 #include "convert/selectioncommands.h"
 #include "dialogs.h"
+#include "inputrefusal.h"
 #include "linkrequest.h"
+#include "convert/selectioncommands.h"
+#include "tapeimage.h"
 #include "terminalwindow.h"
+#include "windownotes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +23,7 @@ BoardCommands::BoardCommands(QWidget& window, Reporter& reporter)
     : QObject(&window),
       window_(window),
       reporter_(reporter),
+      line_(LoadLine()),
       link_(new link::BoardLink(this))
 {
     connect(link_, &link::BoardLink::LogLine, this,
@@ -54,6 +59,8 @@ void BoardCommands::SendToBoard(const SelectionState& selection)
         request.goAddr = *choices->go;
     request.verify = choices->verify;
     request.charDelayMs = choices->charDelayMs;
+    if (!link_->IsBusy())
+        goNote_ = choices->go ? GoNote(request) : std::nullopt;
     Run(request, QStringLiteral("Send to board"));
 }
 
@@ -84,6 +91,20 @@ void BoardCommands::OpenTerminal()
     terminal->show();
 }
 
+std::optional<std::string> BoardCommands::GoNote(const link::SendRequest& request)
+{
+    // The send reads the file again on its own thread and says what is
+    // wrong with it; here it is read only to see where it goes.
+    if (InputRefusal(request.file))
+        return std::nullopt;
+    std::string failure;
+    std::vector<std::string> notes;
+    const std::optional<link::TapeImage> tape = link::PrepareTape(request.file, request.startAddr, notes, failure);
+    if (!tape)
+        return std::nullopt;
+    return GoOutsideLoadNote(static_cast<std::uint16_t>(*request.goAddr), tape->image);
+}
+
 template <typename Dialog>
 Dialog& BoardCommands::Built(std::unique_ptr<Dialog>& dialog)
 {
@@ -97,7 +118,8 @@ Dialog& BoardCommands::Built(std::unique_ptr<Dialog>& dialog)
 
 void BoardCommands::UseLine(const QString& port, std::int32_t speed)
 {
-    line_ = Line{port, speed};
+    line_ = SavedLine{port, speed};
+    SaveLine(*line_);
     for (BoardDialog* dialog : std::initializer_list<BoardDialog*>{send_.get(), receive_.get(), terminal_.get()}) {
         if (dialog)
             dialog->SetLine(port, speed);
@@ -148,6 +170,9 @@ void BoardCommands::Finish(const link::LinkOutcome& outcome)
         progress_->deleteLater();
     }
     // A cancel is the user's own doing: the log tells where it stopped.
+    if (outcome.end == link::LinkEnd::Done && goNote_)
+        reporter_.AppendLog(*goNote_);
+    goNote_.reset();
     if (outcome.end == link::LinkEnd::Cancelled)
         reporter_.AppendLog(outcome.message);
     else if (outcome.end == link::LinkEnd::Failed)

@@ -2,6 +2,7 @@
 
 #include "convert/reporter.h"
 #include "convert/selectionstate.h"
+#include "boardsettings.h"
 #include "receivefromboarddialog.h"
 #include "sendtoboarddialog.h"
 
@@ -10,12 +11,14 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace zelto {
 
 namespace link {
 class BoardLink;
 struct LinkOutcome;
+struct SendRequest;
 }
 class BoardProgressDialog;
 class TerminalLineDialog;
@@ -45,23 +48,24 @@ private:
     void Cancel();
     void Finish(const link::LinkOutcome& outcome);
     // Each dialog is built when first asked for, starting from the line
-    // that any of them last used.
+    // that any of them last used, in this run or an earlier one.
     template <typename Dialog>
     Dialog& Built(std::unique_ptr<Dialog>& dialog);
     void UseLine(const QString& port, std::int32_t speed);
+    // The note for a Go address outside what request loads; nothing when
+    // it lies inside, or when the file cannot be read for it.
+    static std::optional<std::string> GoNote(const link::SendRequest& request);
 
     QWidget& window_;
     Reporter& reporter_;
     std::unique_ptr<SendToBoardDialog> send_;
     std::unique_ptr<ReceiveFromBoardDialog> receive_;
     std::unique_ptr<TerminalLineDialog> terminal_;
-    struct Line {
-        QString port;
-        std::int32_t speed = 0;
-    };
-    std::optional<Line> line_;
+    std::optional<SavedLine> line_;
     link::BoardLink* link_;
     QPointer<BoardProgressDialog> progress_;
+    // Logged once the send that it is about has ended well.
+    std::optional<std::string> goNote_;
 };
 
 }  // namespace zelto

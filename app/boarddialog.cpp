@@ -76,8 +76,11 @@ std::int32_t BoardDialog::Speed() const
 
 void BoardDialog::SetLine(const QString& port, std::int32_t speed)
 {
-    cport_->setCurrentText(port);
-    cspeed_->setCurrentIndex(cspeed_->findData(speed));
+    ShowPort(port);
+    // A speed the board does not take, from settings edited by hand, leaves
+    // the one shown.
+    if (const int found = cspeed_->findData(speed); found >= 0)
+        cspeed_->setCurrentIndex(found);
 }
 
 void BoardDialog::AddRow(const QString& label, QWidget* field)
@@ -132,8 +135,16 @@ void BoardDialog::ListPorts()
     for (const link::SerialPortEntry& port : ports)
         cport_->addItem(QString::fromStdString(port.name), QString::fromStdString(port.description));
     if (!chosen.isEmpty() || ports.empty())
-        cport_->setCurrentText(chosen);
+        ShowPort(chosen);
     DescribePort();
+}
+
+void BoardDialog::ShowPort(const QString& port)
+{
+    // The list's entry follows the field: left on another entry, Return
+    // would put that one into the field and keep the dialog open.
+    cport_->setCurrentIndex(cport_->findText(port));
+    cport_->setEditText(port);
 }
 
 void BoardDialog::DescribePort()

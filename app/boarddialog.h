@@ -45,6 +45,8 @@ protected:
 private:
     void accept() override;
     void ListPorts();
+    // Shows port in the field, listed or not, as if typed.
+    void ShowPort(const QString& port);
     void DescribePort();
 
     QFormLayout* form_;

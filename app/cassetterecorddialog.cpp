@@ -1,5 +1,7 @@
 #include "cassetterecorddialog.h"
 
+#include "boardsettings.h"
+
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,6 +11,11 @@
 #include <QVBoxLayout>
 
 namespace zelto {
+
+CassetteRecordDialog::CassetteRecordDialog(QWidget* parent) : parent_(parent)
+{
+    last_ = LoadCassetteChoice(last_);
+}
 
 std::optional<CassetteRecordChoice> CassetteRecordDialog::Ask()
 {
@@ -38,6 +45,7 @@ std::optional<CassetteRecordChoice> CassetteRecordDialog::Ask()
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     last_ = {id->text().trimmed(), speed->currentIndex() + 1};
+    SaveCassetteChoice(last_);
     return last_;
 }
 

@@ -15,11 +15,11 @@ struct CassetteRecordChoice {
 };
 
 // Asks for the ID and the speed of a recording to be written. It offers
-// what was last accepted, for as long as the program runs; the dialog
-// itself is built only when it is needed.
+// what was last accepted, in this run or an earlier one; the dialog itself
+// is built only when it is needed.
 class CassetteRecordDialog {
 public:
-    explicit CassetteRecordDialog(QWidget* parent) : parent_(parent) {}
+    explicit CassetteRecordDialog(QWidget* parent);
 
     // Shows the dialog; what was chosen, or nothing when it was cancelled.
     std::optional<CassetteRecordChoice> Ask();

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 
+#include <algorithm>
+
 namespace zelto {
 
 namespace {
@@ -86,7 +88,7 @@ QFileDialog& FileChooser::Dialog()
     dialog_->setAcceptMode(mode_);
     dialog_->setFileMode(QFileDialog::AnyFile);
     // The descriptions already name the extension; the patterns stay hidden.
-    QFileDialog::Options options = QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails;
+    QFileDialog::Options options = QFileDialog::HideNameFilterDetails;
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
     // Qt's own dialog: a Linux desktop has no single system dialog, and the
     // tests drive this one.
@@ -94,10 +96,31 @@ QFileDialog& FileChooser::Dialog()
 #endif
     dialog_->setOptions(options);
     dialog_->setIconProvider(iconProvider_.get());
+    ShowFilters();
+    return *dialog_;
+}
+
+void FileChooser::ShowFilters()
+{
     dialog_->setNameFilters(nameFilters_);
     dialog_->selectNameFilter(nameFilters_.front());
     dialog_->setDefaultSuffix(defaultSuffix_);
-    return *dialog_;
+}
+
+void FileChooser::PutFirst(const QString& suffix)
+{
+    const QString pattern = QStringLiteral("*.") + suffix;
+    const auto found = std::find_if(nameFilters_.begin(), nameFilters_.end(), [&pattern](const QString& filter) {
+        return filter.section(QLatin1Char('('), -1).chopped(1).split(QLatin1Char(' ')).contains(pattern);
+    });
+    if (suffix == defaultSuffix_ && found == nameFilters_.begin())
+        return;
+    if (found != nameFilters_.end())
+        std::rotate(nameFilters_.begin(), found, found + 1);
+    defaultSuffix_ = suffix;
+    // Otherwise the filter the user picked last time stays selected.
+    if (dialog_)
+        ShowFilters();
 }
 
 std::optional<QString> FileChooser::Choose(const QString& proposedName)

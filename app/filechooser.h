@@ -11,9 +11,10 @@
 namespace zelto {
 
 // One of the window's file dialogs. It accepts names of files that do not
-// exist yet, never asks before a file is replaced, adds the default
-// extension to a name typed without one, and starts in the folder of the
-// file it last returned (the working directory before the first time).
+// exist yet, asks before a save replaces a file that exists, adds the
+// default extension to a name typed without one, and starts in the folder
+// of the file it last returned (the working directory before the first
+// time).
 // The dialog itself is built when it is first shown: building one lists
 // the working folder on threads of its own, which the window's start does
 // not wait for.
@@ -29,6 +30,10 @@ public:
     // or nothing when the dialog was cancelled.
     std::optional<QString> Choose(const QString& proposedName);
 
+    // Makes the filter for files with suffix the first one, selected when
+    // the dialog opens, and suffix the default extension.
+    void PutFirst(const QString& suffix);
+
     // The path Choose last returned, or that was taken as if chosen; empty
     // before the first choice.
     const QString& LastChosen() const { return lastChosen_; }
@@ -37,6 +42,7 @@ public:
 
 private:
     QFileDialog& Dialog();
+    void ShowFilters();
 
     QWidget* parent_;
     QString objectName_;

@@ -1,6 +1,7 @@
 #include "helptopics.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -13,6 +14,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zelto {
 
@@ -64,6 +66,11 @@ QString FindDefaultBrowser()
 
 namespace {
 
+// How long a browser's failing end still means that it could not show the
+// page: a launcher fails within a second, a browser that cannot open its
+// window within a few.
+constexpr qint64 BrowserWatchMs = 15000;
+
 #ifdef Q_OS_WIN
 // The process is created with CreateProcess, whose error is still the
 // thread's last error when the start returns.
@@ -87,19 +94,45 @@ int SystemErrorNumberOf(const QString& errorText)
 
 }  // namespace
 
-void StartDetached(const QString& program, const QStringList& arguments,
-                   const QString& workingDirectory)
+void StartWatched(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                  const QObject* context, std::function<void(const QString& failure)> failed)
 {
     if (program.isEmpty())
         throw std::runtime_error("Cannot execute empty command-line");
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingDirectory);
-    if (!process.startDetached()) {
-        throw std::runtime_error("Failed to execute " + program.toStdString() + " : " +
-                                 std::to_string(SystemErrorNumberOf(process.errorString())));
+    // No parent: the window's end must not end the browser. It deletes
+    // itself once the browser has ended.
+    auto* process = new QProcess;
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setWorkingDirectory(workingDirectory);
+    // The program's own streams, as a detached process would have them: no
+    // pipe that the window's end would break.
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setInputChannelMode(QProcess::ForwardedInputChannel);
+    process->start();
+    if (!process->waitForStarted()) {
+        const std::string failure = "Failed to execute " + program.toStdString() + " : " +
+                                    std::to_string(SystemErrorNumberOf(process->errorString()));
+        delete process;
+        throw std::runtime_error(failure);
     }
+    QElapsedTimer running;
+    running.start();
+    QObject::connect(process, &QProcess::finished, context,
+                     [program, failed = std::move(failed), running](int exitCode, QProcess::ExitStatus status) {
+                         if (running.elapsed() > BrowserWatchMs)
+                             return;
+                         if (status != QProcess::NormalExit)
+                             failed(program + QStringLiteral(" stopped unexpectedly."));
+                         else if (exitCode != 0)
+                             failed(program + QStringLiteral(" ended with exit code %1.").arg(exitCode));
+                     });
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+}
+
+QString HelpPageFailureText(const QString& failure, const QString& page)
+{
+    return QStringLiteral("The help page could not be shown: ") + failure + QStringLiteral("\n\nThe page is ") + page;
 }
 
 }  // namespace zelto

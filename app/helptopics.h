@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // What Help > Help Topics needs besides the window: the page, the user's
 // browser, and a way to start it.
 namespace zelto {
@@ -20,9 +24,16 @@ QString HelpPagePath(const QString& workingFolder, const QString& programFolder)
 QString FindDefaultBrowser();
 
 // Starts program with arguments in workingDirectory as a process of its
-// own, without a shell and without waiting for it. Throws
-// std::runtime_error when program is empty or cannot be started.
-void StartDetached(const QString& program, const QStringList& arguments,
-                   const QString& workingDirectory);
+// own, without a shell and without waiting for it; it goes on when the
+// window goes. Throws std::runtime_error when program is empty or cannot be
+// started. Should it end with a failure in its first seconds, as a browser
+// or launcher that cannot show the page does, failed is called with what
+// failed, while context lives; an end after that is the browser's own.
+void StartWatched(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                  const QObject* context, std::function<void(const QString& failure)> failed);
+
+// The message for a help page that the browser could not show: what failed
+// and where the page is, for the user to open it some other way.
+QString HelpPageFailureText(const QString& failure, const QString& page);
 
 }  // namespace zelto

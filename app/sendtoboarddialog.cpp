@@ -1,6 +1,8 @@
 #include "sendtoboarddialog.h"
 
 #include "formats/papertape/papertapeformat.h"
+#include "boardsettings.h"
+#include "formats/papertape/papertapeformat.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -22,8 +24,9 @@ SendToBoardDialog::SendToBoardDialog(QWidget* parent)
     ego_->setPlaceholderText(QStringLiteral("none, or hex, e.g. 0200"));
     AddRow(QStringLiteral("File"), lfile_);
     AddRow(QStringLiteral("Go address"), ego_);
+    const SavedSendChoices saved = LoadSendChoices();
     cverify_->setObjectName(QStringLiteral("cverify"));
-    cverify_->setChecked(true);
+    cverify_->setChecked(saved.verify);
     AddRow(QStringLiteral("Read-back"), cverify_);
     // As zeltolink's --char-delay: for a clone that needs more than the
     // board's own timing.
@@ -32,6 +35,7 @@ SendToBoardDialog::SendToBoardDialog(QWidget* parent)
     echardelay_->setDecimals(1);
     echardelay_->setSingleStep(0.5);
     echardelay_->setSuffix(QStringLiteral(" ms"));
+    echardelay_->setValue(saved.charDelayMs);
     AddRow(QStringLiteral("Extra character delay"), echardelay_);
 }
 
@@ -45,6 +49,7 @@ std::optional<SendToBoardDialog::Choices> SendToBoardDialog::Ask(const QString& 
     lfile_->setToolTip(file);
     if (!AskUser())
         return std::nullopt;
+    SaveSendChoices({cverify_->isChecked(), echardelay_->value()});
     return Choices{Port(), Speed(), go_, cverify_->isChecked(), echardelay_->value()};
 }
 

@@ -9,8 +9,14 @@
 #include "dialogs.h"
 #include "helptopics.h"
 #include "kindfilters.h"
+#include "inputrefusal.h"
 #include "logtimestamp.h"
+#include "proposedoutput.h"
 #include "savelog.h"
+#include "convert/selectioncommands.h"
+#include "convert/startaddress.h"
+#include "convert/version.h"
+#include "windownotes.h"
 #include "windowplacement.h"
 
 #include <QApplication>
@@ -204,7 +210,7 @@ void Tfzelto::FormCreate()
 void Tfzelto::Open1Click()
 {
     if (const auto path = OpenFile.Choose(OpenFile.LastChosen()))
-        SelectInputFile(selection_, path->toStdString(), *this);
+        TakeInput(*path);
 }
 
 void Tfzelto::ChooseInput(const QString& path)
@@ -212,19 +218,43 @@ void Tfzelto::ChooseInput(const QString& path)
     // The full path in the system's notation, as the open dialog returns it.
     const QString chosen = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     OpenFile.TakeAsChosen(chosen);
-    SelectInputFile(selection_, chosen.toStdString(), *this);
+    TakeInput(chosen);
+}
+
+void Tfzelto::TakeInput(const QString& path)
+{
+    if (const auto refusal = InputRefusal(path.toStdString())) {
+        ShowMessage(*refusal);
+        return;
+    }
+    SelectInputFile(selection_, path.toStdString(), *this);
 }
 
 void Tfzelto::Save1Click()
 {
-    if (const auto path = SaveFile.Choose(SaveFile.LastChosen()))
+    // The output last chosen stays proposed while its input is; a new
+    // input proposes its own name as the other kind.
+    QString proposed = SaveFile.LastChosen();
+    if (!selection_.InputFileName.empty() && selection_.InputFileName != outputChosenFor_) {
+        const QString suffix = OtherKindSuffix(selection_.InputExtension);
+        SaveFile.PutFirst(suffix);
+        proposed = ProposedOutputName(QString::fromStdString(selection_.InputFileName), suffix);
+    }
+    if (const auto path = SaveFile.Choose(proposed)) {
+        outputChosenFor_ = selection_.InputFileName;
         SelectOutputFile(selection_, path->toStdString(), *this);
+    }
 }
 
 void Tfzelto::bconvertClick()
 {
     if (!StoreAddressShown())
         return;
+    // The name may have become a FIFO since it was chosen.
+    if (const auto refusal = InputRefusal(selection_.InputFileName)) {
+        ShowMessage(*refusal);
+        return;
+    }
     ConversionOptions options;
     // The field always holds an address; one the user changed is one given.
     options.startGiven = selection_.StartAddr != DefaultStartAddr;
@@ -244,9 +274,12 @@ void Tfzelto::estartaddrExit()
 
 bool Tfzelto::ApplyAddressField()
 {
-    const bool accepted = ApplyStartAddressText(selection_, ui->estartaddr->text().toStdString(), *this);
+    const std::string text = ui->estartaddr->text().toStdString();
+    const bool accepted = ApplyStartAddressText(selection_, text, *this);
     if (!accepted)
         ui->estartaddr->setText(QString::fromLatin1(DefaultStartAddrText));
+    else if (const auto note = StartAddressNote(text, selection_.StartAddr))
+        AppendLog(*note);
     storedAddressText_ = ui->estartaddr->text();
     return accepted;
 }
@@ -294,9 +327,10 @@ void Tfzelto::HelpTopics1Click()
 {
     // An absolute path: a browser that is already running resolves a
     // relative name against its own folder.
-    StartDetached(FindDefaultBrowser(),
-                  {HelpPagePath(QDir::currentPath(), QCoreApplication::applicationDirPath())},
-                  QDir::currentPath());
+    const QString page = HelpPagePath(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    StartWatched(FindDefaultBrowser(), {page}, QDir::currentPath(), this, [this, page](const QString& failure) {
+        RunHandler([&] { ShowMessageBox(this, HelpPageFailureText(failure, page)); });
+    });
 }
 
 void Tfzelto::About1Click()

@@ -59,6 +59,9 @@ private:
     // Moves the window as far as needed to lie wholly on its screen.
     void FitOnScreen();
 
+    // Makes path the input, unless it is no file the window may read.
+    void TakeInput(const QString& path);
+
     void FormCreate();
     void Open1Click();
     void Save1Click();
@@ -79,6 +82,8 @@ private:
     FileChooser SaveLogfile;
     CassetteRecordDialog recordDialog_;
     BoardCommands* board_;
+    // The input for which File > Save last chose the output.
+    std::string outputChosenFor_;
     // The field's text when its address was last stored or put back.
     QString storedAddressText_;
     bool shownBefore_ = false;

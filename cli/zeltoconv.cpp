@@ -9,7 +9,7 @@
 #include "convert/selectioncommands.h"
 #include "convert/startaddress.h"
 #include "convert/version.h"
-#include "decimaladdressnote.h"
+#include "convert/decimaladdressnote.h"
 #include "files/standardstreams.h"
 #include "files/unfinishedoutputs.h"
 #include "formats/filekinds.h"

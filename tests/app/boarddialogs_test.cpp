@@ -6,6 +6,7 @@
 #include "modalscript.h"
 #include "receivefromboarddialog.h"
 #include "sendtoboarddialog.h"
+#include "terminalwindow.h"
 #include "windowdriver.h"
 #include "zeltotestmain.h"
 
@@ -13,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -46,20 +48,25 @@ private slots:
     void addressesAreHexadecimalAsTheBoardShowsThem_data();
     void addressesAreHexadecimalAsTheBoardShowsThem();
     void anEmptyPortIsRefused();
+    void returnInThePortFieldTakesThePortTypedOrProposed_data();
+    void returnInThePortFieldTakesThePortTypedOrProposed();
     void receiveReturnsTheRangeAndTheOutput();
     void receiveRefusesABadRange_data();
     void receiveRefusesABadRange();
     void receiveBrowsesForTheOutputAndKeepsWhatWasTyped();
+    void receiveBrowsingAsksBeforeReplacingAFile();
     void progressShowsNoMoreDoneThanThereAre_data();
     void progressShowsNoMoreDoneThanThereAre();
 
 private:
+    std::unique_ptr<TestSettingsFolder> settings_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QWidget> window_;
 };
 
 void BoardDialogsTest::init()
 {
+    settings_ = std::make_unique<TestSettingsFolder>();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     window_ = std::make_unique<QWidget>();
@@ -205,6 +212,70 @@ void BoardDialogsTest::anEmptyPortIsRefused()
     QCOMPARE(refused.text, QStringLiteral("Please choose the serial port of the board"));
 }
 
+// Return in the port field, as a user types: the port typed, and the one
+// proposed when the dialog opens again, is the one taken, whatever port
+// the system lists first.
+void BoardDialogsTest::returnInThePortFieldTakesThePortTypedOrProposed_data()
+{
+    QTest::addColumn<QString>("dialogName");
+    QTest::newRow("Terminal") << "TerminalLineDialog";
+    QTest::newRow("Send to board") << Send;
+}
+
+void BoardDialogsTest::returnInThePortFieldTakesThePortTypedOrProposed()
+{
+    QFETCH(QString, dialogName);
+    TerminalLineDialog terminal(window_.get());
+    SendToBoardDialog send(window_.get());
+    BoardDialog& dialog = dialogName == Send ? static_cast<BoardDialog&>(send) : terminal;
+    const auto ask = [&] {
+        return dialogName == Send ? send.Ask(QStringLiteral("a.bin"), 0x0200).has_value() : terminal.Ask();
+    };
+    // Types into the port field and presses Return; a dialog that stays
+    // open after it is cancelled.
+    const auto typeThenReturn = [dialogName](const QString& typed, QString* proposed) {
+        return [dialogName, typed, proposed](QWidget* widget) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (!dialog || dialog->objectName() != dialogName)
+                return false;
+            auto* port = dialog->findChild<QComboBox*>(QStringLiteral("cport"));
+            *proposed = port->currentText();
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog, port, typed] {
+                    if (!typed.isEmpty()) {
+                        port->lineEdit()->selectAll();
+                        QTest::keyClicks(port->lineEdit(), typed);
+                    }
+                    QTest::keyClick(port->lineEdit(), Qt::Key_Return);
+                    if (dialog->isVisible())
+                        dialog->reject();
+                },
+                Qt::QueuedConnection);
+            return true;
+        };
+    };
+    const QString typed = QStringLiteral("/dev/pts/1");
+    QString proposed;
+    ModalScript typing({typeThenReturn(typed, &proposed)});
+    QVERIFY(ask());
+    QVERIFY2(typing.Finished(), qPrintable(typing.Unexpected().join('\n')));
+    QCOMPARE(dialog.Port(), typed);
+
+    ModalScript reopened({typeThenReturn(QString(), &proposed)});
+    QVERIFY(ask());
+    QVERIFY2(reopened.Finished(), qPrintable(reopened.Unexpected().join('\n')));
+    QCOMPARE(proposed, typed);
+    QCOMPARE(dialog.Port(), typed);
+
+    // The line chosen elsewhere, proposed as if typed.
+    dialog.SetLine(QStringLiteral("/dev/pts/2"), 1200);
+    ModalScript fromElsewhere({typeThenReturn(QString(), &proposed)});
+    QVERIFY(ask());
+    QVERIFY2(fromElsewhere.Finished(), qPrintable(fromElsewhere.Unexpected().join('\n')));
+    QCOMPARE(dialog.Port(), QStringLiteral("/dev/pts/2"));
+}
+
 void BoardDialogsTest::sendOffersTheReadBackAndTheCharacterDelay()
 {
     SendToBoardDialog dialog(window_.get());
@@ -341,6 +412,35 @@ void BoardDialogsTest::receiveBrowsesForTheOutputAndKeepsWhatWasTyped()
     QCOMPARE(browsed.folder, QDir(folder_->path()).absolutePath());
     QCOMPARE(browsed.proposedName, QStringLiteral("received.pap"));
     QCOMPARE(afterBrowsing.fields["eoutput"], QDir::toNativeSeparators(chosen));
+}
+
+void BoardDialogsTest::receiveBrowsingAsksBeforeReplacingAFile()
+{
+    ReceiveFromBoardDialog dialog(window_.get());
+    const QString existing = QDir(folder_->path()).filePath("dump.bin");
+    WriteBytes(existing, "kept");
+    const ModalScript::Step browse = [](QWidget* widget) {
+        auto* button = widget->findChild<QPushButton*>("bbrowse");
+        if (!button)
+            return false;
+        QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+        return true;
+    };
+    MessageSeen question;
+    BoardDialogSeen refused;
+    BoardDialogSeen replaced;
+    ModalScript script({browse, TypeFileName(existing), PressButton(QMessageBox::No, &question), CancelFileDialog(),
+                        CancelBoardDialog(Receive, &refused)});
+    QCOMPARE(dialog.Ask(folder_->path()), std::nullopt);
+    QVERIFY2(script.Finished(), qPrintable(script.Unexpected().join('\n')));
+    QCOMPARE(question.text, QStringLiteral("dump.bin already exists.\nDo you want to replace it?"));
+    QCOMPARE(refused.fields["eoutput"], QDir::toNativeSeparators(QDir(folder_->path()).filePath("received.pap")));
+
+    ModalScript yes({browse, TypeFileName(existing), PressButton(QMessageBox::Yes), CancelBoardDialog(Receive, &replaced)});
+    QCOMPARE(dialog.Ask(folder_->path()), std::nullopt);
+    QVERIFY2(yes.Finished(), qPrintable(yes.Unexpected().join('\n')));
+    QCOMPARE(replaced.fields["eoutput"], QDir::toNativeSeparators(existing));
+    QCOMPARE(ReadBytes(existing), QByteArray("kept"));
 }
 
 void BoardDialogsTest::progressShowsNoMoreDoneThanThereAre_data()

@@ -5,6 +5,7 @@
 // going on while a send runs, and the line chosen once for Send, Receive
 // and the terminal.
 
+#include "boardaddress.h"
 #include "boardsteps.h"
 #include "convert/reporter.h"
 #include "convert/selectioncommands.h"
@@ -88,6 +89,8 @@ private slots:
 
     void sendsAnImageAtTheFieldsStartAddress();
     void sendsATapeAndStartsItAtGo();
+    void aGoOutsideTheLoadAndADecimalStartAreNoted_data();
+    void aGoOutsideTheLoadAndADecimalStartAreNoted();
     void receivesToBothKindsOfFile_data();
     void receivesToBothKindsOfFile();
     void anOutputThatCannotBeCreatedWakesNoBoard();
@@ -100,6 +103,7 @@ private slots:
     void windowDestroyedMidSendLeavesTheBoardAtItsPrompt();
     void sendWithoutAnInputAsksForOne();
     void theLineLastUsedIsProposedByEveryBoardDialog();
+    void boardChoicesAreKeptForTheNextRun();
 
 private:
     QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
@@ -110,6 +114,7 @@ private:
     bool RunTransfer(const char* command, ModalScript& script);
     QStringList Log() const { return LogLines(*window_); }
 
+    std::unique_ptr<TestSettingsFolder> settings_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<Kim1Board> board_;
     std::unique_ptr<Tfzelto> window_;
@@ -117,6 +122,7 @@ private:
 
 void BoardMenuTest::init()
 {
+    settings_ = std::make_unique<TestSettingsFolder>();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     board_ = std::make_unique<Kim1Board>();
@@ -196,6 +202,54 @@ void BoardMenuTest::sendsAnImageAtTheFieldsStartAddress()
     QVERIFY(RunCommand(*window_, "ReceiveFromBoard1", receive));
     QCOMPARE(receiveAsked.fields["cport"], Port());
     QCOMPARE(receiveAsked.fields["cspeed"], QStringLiteral("9600"));
+}
+
+void BoardMenuTest::aGoOutsideTheLoadAndADecimalStartAreNoted_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("go");
+    QTest::addColumn<QString>("goNote");
+    const QString outside = QStringLiteral("zelto: note: Go $0300 lies outside $012C-$0143, the memory just loaded");
+    QTest::newRow("image, Go outside") << "prog.bin" << "0300" << outside;
+    QTest::newRow("tape, Go outside") << "prog.pap" << "0300" << outside;
+    QTest::newRow("image, Go at its first byte") << "prog.bin" << "012C" << "";
+    QTest::newRow("image, Go at its last byte") << "prog.bin" << "0143" << "";
+    QTest::newRow("image, Go just past it") << "prog.bin" << "0144"
+                                           << "zelto: note: Go $0144 lies outside $012C-$0143, the memory just loaded";
+}
+
+// 0300 in the start field is decimal, $012C; Go 0300 is the board's hex.
+// Both are carried out as asked, each with its note in the log.
+void BoardMenuTest::aGoOutsideTheLoadAndADecimalStartAreNoted()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, go);
+    QFETCH(QString, goNote);
+    const QByteArray image = Image(24, 3);
+    WriteBytes(Path("prog.bin"), image);
+    Convert(Path("prog.bin"), Path("prog.pap"), 0x012C);
+    OpenInput(Path(input));
+    auto* field = Control<QLineEdit>(*window_, "estartaddr");
+    window_->activateWindow();
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    field->setText(QStringLiteral("0300"));
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(Log().mid(Log().size() - 2),
+             QStringList({"Start address set to $012C", "zelto: note: 0300 is decimal, $012C; write $0300 for hex"}));
+
+    ProgressSeen progress;
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}, {"ego", go}}), WatchProgress(&progress)});
+    QVERIFY(RunTransfer("SendToBoard1", script));
+    // After Go the model's 6502 runs whatever is there, which may change
+    // memory: the read-back before it shows the load.
+    QCOMPARE(board_->StartedAt(), link::ParseBoardAddress(go.toStdString()));
+    const QStringList log = Log();
+    const qsizetype started = log.indexOf("Started the program at $" + go);
+    QVERIFY2(started > 0 && log.contains(QStringLiteral("Read-back matches $012C-$0143")) &&
+                 log.contains(QStringLiteral("Loaded $012C-$0143 into the board")),
+             qPrintable(log.join('\n')));
+    QCOMPARE(log.mid(started + 1), goNote.isEmpty() ? QStringList() : QStringList({goNote}));
 }
 
 void BoardMenuTest::sendsATapeAndStartsItAtGo()
@@ -476,6 +530,47 @@ void BoardMenuTest::theLineLastUsedIsProposedByEveryBoardDialog()
     }
     // Closed while its board is still there.
     delete opened;
+}
+
+// The port, the speed, the read-back and the delay come back in the next
+// run of the window; the files and the start address do not.
+void BoardMenuTest::boardChoicesAreKeptForTheNextRun()
+{
+    WriteBytes(Path("prog.bin"), Image(10, 4));
+    OpenInput(Path("prog.bin"));
+    auto* field = Control<QLineEdit>(*window_, "estartaddr");
+    field->setText(QStringLiteral("$0400"));
+    ProgressSeen progress;
+    ModalScript send({AnswerBoardDialog(Send, {{"cport", Port()}, {"cspeed", "2400"}, {"cverify", "off"},
+                                               {"echardelay", "1.5"}}),
+                      WatchProgress(&progress)});
+    QVERIFY(RunTransfer("SendToBoard1", send));
+    QVERIFY2(Log().contains(QStringLiteral("Loaded $0400-$0409 into the board")), qPrintable(Log().join('\n')));
+
+    window_.reset();
+    window_ = std::make_unique<Tfzelto>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(Control<QLineEdit>(*window_, "estartaddr")->text(), QStringLiteral("$0200"));
+    QVERIFY(window_->Selection().InputFileName.empty());
+    QVERIFY(window_->Selection().OutputFileName.empty());
+    QCOMPARE(window_->Selection().StartAddr, 0x0200);
+
+    WriteBytes(Path("other.bin"), Image(10, 5));
+    OpenInput(Path("other.bin"));
+    BoardDialogSeen sendAsked;
+    BoardDialogSeen terminalAsked;
+    ModalScript again({CancelBoardDialog(Send, &sendAsked)});
+    QVERIFY(RunCommand(*window_, "SendToBoard1", again));
+    ModalScript terminal({CancelBoardDialog(Terminal, &terminalAsked)});
+    QVERIFY(RunCommand(*window_, "Terminal1", terminal));
+    for (const BoardDialogSeen* asked : {&sendAsked, &terminalAsked}) {
+        QCOMPARE(asked->fields["cport"], Port());
+        QCOMPARE(asked->fields["cspeed"], QStringLiteral("2400"));
+    }
+    QCOMPARE(sendAsked.fields["cverify"], QStringLiteral("off"));
+    QCOMPARE(sendAsked.fields["echardelay"], QStringLiteral("1.5"));
+    QCOMPARE(sendAsked.fields["lfile"], QStringLiteral("other.bin at $0200"));
 }
 
 ZELTO_TEST_MAIN(BoardMenuTest)

@@ -64,6 +64,7 @@ private slots:
     void cleanup();
 
     void imageBecomesARecordingWithTheIdAndSpeedAsked();
+    void theIdAndSpeedAreKeptForTheNextRun();
     void recordingBecomesATapeAtItsAddressWithoutAsking();
     void mameCassettesNeedNoDialog();
     void failuresShowTheirMessageAndWriteNothing();
@@ -75,12 +76,14 @@ private:
     // The records on the recording at path.
     std::vector<tape::CassetteRecord> Records(const QString& path);
 
+    std::unique_ptr<TestSettingsFolder> settings_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<Tfzelto> window_;
 };
 
 void CassetteWindowTest::init()
 {
+    settings_ = std::make_unique<TestSettingsFolder>();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     window_ = std::make_unique<Tfzelto>();
@@ -151,6 +154,28 @@ void CassetteWindowTest::imageBecomesARecordingWithTheIdAndSpeedAsked()
     QCOMPARE(second.speedIndex, 1);
     QCOMPARE(LogAfterStart().size(), logged);
     QCOMPARE(ReadBytes(Path("prog.wav")), written);
+}
+
+void CassetteWindowTest::theIdAndSpeedAreKeptForTheNextRun()
+{
+    WriteBytes(Path("prog.bin"), ExampleImage);
+    QVERIFY(ChooseFiles(*window_, Path("prog.bin"), Path("prog.wav")));
+    ModalScript answer({AnswerRecordDialog(QStringLiteral("$7F"), 3, nullptr)});
+    ClickConvert();
+    QTRY_VERIFY2(answer.Finished(), qPrintable(answer.Unexpected().join(", ")));
+
+    window_.reset();
+    window_ = std::make_unique<Tfzelto>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(ChooseFiles(*window_, Path("prog.bin"), Path("again.wav")));
+    RecordDialogSeen offered;
+    ModalScript cancel({AnswerRecordDialog(QStringLiteral("$01"), 1, &offered, false)});
+    ClickConvert();
+    QTRY_VERIFY2(cancel.Finished(), qPrintable(cancel.Unexpected().join(", ")));
+    QCOMPARE(offered.idText, QStringLiteral("$7F"));
+    QCOMPARE(offered.speedIndex, 2);
+    QVERIFY(!QFile::exists(Path("again.wav")));
 }
 
 void CassetteWindowTest::recordingBecomesATapeAtItsAddressWithoutAsking()

@@ -1,6 +1,6 @@
 // Help > Help Topics: the browser starts on its own in the working
 // directory with the help page's absolute path; a missing or broken browser
-// reaches the error dialog.
+// reaches the error dialog, one that fails to show the page a message.
 
 #include "modalscript.h"
 #include "windowdriver.h"
@@ -26,6 +26,8 @@ private slots:
     void startsTheBrowserDetachedInTheWorkingDirectory();
     void browserFailuresShowTheErrorDialog_data();
     void browserFailuresShowTheErrorDialog();
+    void aBrowserThatCannotShowThePageIsReported_data();
+    void aBrowserThatCannotShowThePageIsReported();
 
 private:
     QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
@@ -108,6 +110,33 @@ void HelpTopicsTest::browserFailuresShowTheErrorDialog()
     QVERIFY2(RunCommand(*window_, "HelpTopics1", script), qPrintable(script.Unexpected().join(", ")));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.text.section('\n', 0, 0), message);
+    QCOMPARE(LogLines(*window_).size(), 1);
+}
+
+void HelpTopicsTest::aBrowserThatCannotShowThePageIsReported_data()
+{
+    QTest::addColumn<QByteArray>("ending");
+    QTest::addColumn<QString>("failure");
+    // As xdg-open ends where no program can open the page.
+    QTest::newRow("exit code") << QByteArray("exit 3") << "ended with exit code 3.";
+    QTest::newRow("crash") << QByteArray("kill -SEGV $$") << "stopped unexpectedly.";
+}
+
+void HelpTopicsTest::aBrowserThatCannotShowThePageIsReported()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(QString, failure);
+    const QString browser = Path("browser");
+    WriteBytes(browser, "#!/bin/sh\n" + ending + "\n");
+    QVERIFY(QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    qputenv("BROWSER", browser.toLocal8Bit());
+    MessageSeen seen;
+    ModalScript script({PressOk(&seen)});
+    QVERIFY2(RunCommand(*window_, "HelpTopics1", script), qPrintable(script.Unexpected().join(", ")));
+    QCOMPARE(seen.title, QStringLiteral("Zelto"));
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.text, "The help page could not be shown: " + browser + " " + failure + "\n\nThe page is " +
+                            Path("work/zeltohelp.html"));
     QCOMPARE(LogLines(*window_).size(), 1);
 }
 

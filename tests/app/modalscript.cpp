@@ -33,7 +33,6 @@ void NoteFileDialog(QFileDialog& dialog, FileDialogSeen* seen)
     seen->defaultSuffix = dialog.defaultSuffix();
     seen->folder = dialog.directory().absolutePath();
     seen->proposedName = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-    seen->confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
     seen->acceptsNewNames = dialog.fileMode() == QFileDialog::AnyFile;
 }
 
@@ -71,7 +70,14 @@ QString Describe(QWidget* widget)
 ModalScript::ModalScript(std::vector<Step> steps) : steps_(std::move(steps))
 {
     poll_.setInterval(PollIntervalMs);
-    QObject::connect(&poll_, &QTimer::timeout, [this] { HandleModalWidget(); });
+    poll_.setSingleShot(true);
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+        // Started anew before a step runs: a dialog that the step opens and
+        // waits for (a question after a file dialog's accept) meets the next
+        // step meanwhile. A timer still in its handler would not fire again.
+        poll_.start();
+        HandleModalWidget();
+    });
     poll_.start();
     LiveScripts().push_back(this);
 }
@@ -92,11 +98,18 @@ void ModalScript::HandleModalWidget()
         return;
     if (modal != leftOpen_)
         leftOpen_ = nullptr;
-    if (!modal || !modal->isVisible() || modal == leftOpen_)
+    // A step that waits (for the dialog's folder to be listed, say) lets
+    // the polls go on; the dialog it handles is not new to them.
+    if (!modal || !modal->isVisible() || modal == leftOpen_ || handling_.contains(modal))
         return;
+    const std::size_t step = next_;
+    handling_ << modal;
     const bool expected = next_ < steps_.size() && steps_[next_++](modal);
+    handling_.removeOne(modal);
     if (expected) {
-        if (modal->isVisible()) {
+        // Left open by the step itself, not by one that ran while it waited
+        // (No to a question keeps the file dialog open for the next step).
+        if (modal->isVisible() && next_ == step + 1) {
             leftOpen_ = modal;
             delete hideWatcher_;
             hideWatcher_ = new HideWatcher(modal, leftOpen_);
@@ -149,7 +162,8 @@ ModalScript::Step TypeFileName(const QString& name, FileDialogSeen* seen)
         for (auto* view : dialog->findChildren<QAbstractItemView*>())
             view->clearSelection();
         nameEdit->setText(name);
-        // accept() is a protected override, but a slot.
+        // accept() is a protected override, but a slot. The question before
+        // a file is replaced meets the next step while it runs.
         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
         return true;
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,6 @@ struct FileDialogSeen {
     QString defaultSuffix;
     QString folder;
     QString proposedName;
-    bool confirmsOverwrite = true;
     bool acceptsNewNames = false;
 };
 
@@ -62,6 +62,8 @@ private:
 
     QTimer poll_;
     QPointer<QWidget> leftOpen_;
+    // The dialogs whose steps are running, the newest last.
+    QList<QWidget*> handling_;
     QPointer<QObject> hideWatcher_;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
@@ -73,7 +75,8 @@ ModalScript::Step PressButton(QMessageBox::StandardButton button, MessageSeen* s
 ModalScript::Step PressOk(MessageSeen* seen = nullptr);
 
 // Steps for file dialogs: type name (a full path or a name) and accept, or
-// cancel, after noting what the dialog showed.
+// cancel, after noting what the dialog showed. The question before a file
+// is replaced meets the next step.
 ModalScript::Step TypeFileName(const QString& name, FileDialogSeen* seen = nullptr);
 ModalScript::Step CancelFileDialog(FileDialogSeen* seen = nullptr);
 

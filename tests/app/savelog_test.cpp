@@ -7,6 +7,7 @@
 #include "zeltotestmain.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMessageBox>
 #include <QTest>
@@ -35,7 +36,8 @@ private slots:
 
 private:
     QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
-    // File > Save log, typing name; what the dialog showed.
+    // File > Save log, typing name, replacing the file when the dialog
+    // asks; what the dialog showed.
     FileDialogSeen SaveLogAs(const QString& name);
 
     std::unique_ptr<QTemporaryDir> folder_;
@@ -60,7 +62,10 @@ void SaveLogTest::cleanup()
 FileDialogSeen SaveLogTest::SaveLogAs(const QString& name)
 {
     FileDialogSeen seen;
-    ModalScript script({TypeFileName(name, &seen)});
+    std::vector<ModalScript::Step> steps{TypeFileName(name, &seen)};
+    if (QFileInfo::exists(name))
+        steps.push_back(PressButton(QMessageBox::Yes));
+    ModalScript script(std::move(steps));
     if (!RunCommand(*window_, "Savelog1", script))
         qWarning("Save log did not run as expected: %s", qPrintable(script.Unexpected().join(", ")));
     return seen;
@@ -173,7 +178,7 @@ void SaveLogTest::fullDiskIsAFailureNotASave()
         QTest::keyClick(box, Qt::Key_Escape);
         return true;
     };
-    ModalScript script({TypeFileName(path), pressEscape});
+    ModalScript script({TypeFileName(path), PressButton(QMessageBox::Yes), pressEscape});
     QVERIFY2(RunCommand(*window_, "Savelog1", script), qPrintable(script.Unexpected().join(", ")));
     QCOMPARE(text, "Error writing to file " + path + ".\n\nPress OK to ignore and risk data corruption.\n"
                                                     "Press Abort to kill the program.");

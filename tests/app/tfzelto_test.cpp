@@ -50,6 +50,8 @@ private slots:
     void cleanup();
 
     void startsWithItsControlsMenusAndOneLogLine();
+    void menusOpenFromTheKeyboard_data();
+    void menusOpenFromTheKeyboard();
     void convertBeforeAnyChoiceAsksForFiles();
     void equalTypeTagsConvertNothing_data();
     void equalTypeTagsConvertNothing();
@@ -59,6 +61,9 @@ private slots:
     void fileDialogs_data();
     void fileDialogs();
     void cancelledDialogChangesNothing();
+    void saveAsksBeforeReplacingAFileAndConvertDoesNot();
+    void saveProposesTheInputAsTheOtherKind_data();
+    void saveProposesTheInputAsTheOtherKind();
 #ifdef Q_OS_LINUX
     void fileDialogsOpenNoFileToShowIt();
 #endif
@@ -72,6 +77,10 @@ private slots:
     void failedConversionKeepsTheOldOutput();
     void aboutShowsTheVersion();
     void inputNamedOnTheCommandLineIsChosenAsOpenWould();
+#ifdef Q_OS_LINUX
+    void inputThatIsNoRegularFileIsRefused_data();
+    void inputThatIsNoRegularFileIsRefused();
+#endif
 
 private:
     QString Path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
@@ -81,6 +90,7 @@ private:
     // Puts text into the start address field and leaves it with Tab.
     void LeaveAddressField(const QString& text);
 
+    std::unique_ptr<TestSettingsFolder> settings_;
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<Tfzelto> window_;
     QString savedCurrentPath_;
@@ -89,6 +99,7 @@ private:
 
 void TfzeltoTest::init()
 {
+    settings_ = std::make_unique<TestSettingsFolder>();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("start")));
@@ -173,8 +184,8 @@ void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
     QStringList menus;
     for (const QAction* menu : Control<QMenuBar>(*window_, "MainMenu1")->actions())
         menus << menu->menu()->objectName() + QLatin1Char('=') + menu->text();
-    QCOMPARE(menus, QStringList({QStringLiteral("File1=File"), QStringLiteral("Board1=Board"),
-                                 QStringLiteral("Help=Help")}));
+    QCOMPARE(menus, QStringList({QStringLiteral("File1=&File"), QStringLiteral("Board1=&Board"),
+                                 QStringLiteral("Help=&Help")}));
     const auto itemsOf = [this](const char* menu) {
         QStringList items;
         for (const QAction* item : Control<QMenu>(*window_, menu)->actions())
@@ -213,6 +224,37 @@ void TfzeltoTest::startsWithItsControlsMenusAndOneLogLine()
     }
     QCOMPARE(LogAfterStart(), QStringList({"Start address set to $0200"}));
 
+}
+
+void TfzeltoTest::menusOpenFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("menu");
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << "File1";
+    QTest::newRow("Alt+B") << int(Qt::Key_B) << "Board1";
+    QTest::newRow("Alt+H") << int(Qt::Key_H) << "Help";
+}
+
+// Typed on the window as on a keyboard, with the log or the start address
+// field holding the keyboard: the menu opens and nothing is typed.
+void TfzeltoTest::menusOpenFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(QString, menu);
+    auto* opened = Control<QMenu>(*window_, menu.toLatin1().constData());
+    auto* log = Control<QPlainTextEdit>(*window_, "log");
+    auto* field = Control<QLineEdit>(*window_, "estartaddr");
+    for (QWidget* focused : {static_cast<QWidget*>(log), static_cast<QWidget*>(field)}) {
+        focused->setFocus(Qt::OtherFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+        QTest::keyClick(window_->windowHandle(), static_cast<Qt::Key>(key), Qt::AltModifier);
+        QTRY_VERIFY2(opened->isVisible(), qPrintable(focused->objectName()));
+        QTest::keyClick(opened, Qt::Key_Escape);
+        QTRY_VERIFY(!opened->isVisible());
+        QTest::keyClick(Control<QMenuBar>(*window_, "MainMenu1"), Qt::Key_Escape);
+        QCOMPARE(LogLines(*window_).size(), 1);
+        QCOMPARE(field->text(), QStringLiteral("$0200"));
+    }
 }
 
 void TfzeltoTest::convertBeforeAnyChoiceAsksForFiles()
@@ -348,21 +390,30 @@ void TfzeltoTest::fileDialogs()
     QFETCH(QString, proposedAgain);
     const QByteArray name = command.toLatin1();
     QVERIFY(QDir(folder_->path()).mkpath("elsewhere"));
-    // An existing file: the dialog must not ask before it is replaced.
+    // An existing file: a save dialog asks before it is replaced, under the
+    // name that the default extension completes; the open dialog does not.
     const QString chosen = Path("elsewhere/chosen." + suffix);
     WriteBytes(chosen, "old");
+    const bool saves = command != QStringLiteral("Open1");
 
     FileDialogSeen first;
-    ModalScript typeWithoutExtension({TypeFileName(Path("elsewhere/chosen"), &first)});
+    MessageSeen question;
+    std::vector<ModalScript::Step> steps{TypeFileName(Path("elsewhere/chosen"), &first)};
+    if (saves)
+        steps.push_back(PressButton(QMessageBox::Yes, &question));
+    ModalScript typeWithoutExtension(std::move(steps));
     QVERIFY2(RunCommand(*window_, name, typeWithoutExtension),
              qPrintable(typeWithoutExtension.Unexpected().join(", ")));
+    if (saves) {
+        QCOMPARE(question.text, "chosen." + suffix + " already exists.\nDo you want to replace it?");
+        QCOMPARE(question.defaultButton, QMessageBox::No);
+    }
     QCOMPARE(first.objectName, dialog);
     QCOMPARE(first.title, title);
     QCOMPARE(first.nameFilters, filters);
     // The patterns are hidden, the descriptions shown.
     QCOMPARE(first.selectedNameFilter, filters.front().section(" (*", 0, 0));
     QCOMPARE(first.defaultSuffix, suffix);
-    QVERIFY(!first.confirmsOverwrite);
     QVERIFY(first.acceptsNewNames);
     QCOMPARE(first.folder, Path("start"));
     QCOMPARE(QDir::currentPath(), Path("start"));
@@ -446,6 +497,95 @@ void TfzeltoTest::cancelledDialogChangesNothing()
     QCOMPARE(window_->Selection().OutputExtension, std::string("PAP"));
     QCOMPARE(LogLines(*window_), logBefore);
     QVERIFY(!QFile::exists(Path("a.bin.txt")));
+}
+
+void TfzeltoTest::saveAsksBeforeReplacingAFileAndConvertDoesNot()
+{
+    WriteBytes(Path("prog.bin"), ExampleImage);
+    WriteBytes(Path("out.pap"), "old");
+    ModalScript open({TypeFileName(Path("prog.bin"))});
+    QVERIFY(RunCommand(*window_, "Open1", open));
+
+    // No: back in the dialog, which the user then cancels.
+    MessageSeen question;
+    FileDialogSeen stillOpen;
+    ModalScript refuse({TypeFileName(Path("out.pap")), PressButton(QMessageBox::No, &question),
+                        CancelFileDialog(&stillOpen)});
+    QVERIFY2(RunCommand(*window_, "Save1", refuse), qPrintable(refuse.Unexpected().join(", ")));
+    QCOMPARE(question.text, QStringLiteral("out.pap already exists.\nDo you want to replace it?"));
+    QCOMPARE(question.buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+    QCOMPARE(stillOpen.objectName, QStringLiteral("SaveFile"));
+    QVERIFY(window_->Selection().OutputFileName.empty());
+    QCOMPARE(ReadBytes(Path("out.pap")), QByteArray("old"));
+
+    ModalScript replace({TypeFileName(Path("out.pap")), PressButton(QMessageBox::Yes)});
+    QVERIFY2(RunCommand(*window_, "Save1", replace), qPrintable(replace.Unexpected().join(", ")));
+    QCOMPARE(window_->Selection().OutputFileName, Path("out.pap").toStdString());
+    // Asked once: Convert replaces the file without a second question.
+    ModalScript noDialogs({});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QVERIFY2(noDialogs.Unexpected().isEmpty(), qPrintable(noDialogs.Unexpected().join(", ")));
+    QCOMPARE(ReadBytes(Path("out.pap")), ExampleTape);
+}
+
+void TfzeltoTest::saveProposesTheInputAsTheOtherKind_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("inputBytes");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("firstFilter");
+    // What "hello" typed into the proposal converts to; empty: not converted.
+    QTest::addColumn<QByteArray>("helloBytes");
+    QTest::newRow("tape") << "prog.pap" << ExampleTape << "prog.bin" << "Binary file (.BIN)" << ExampleImage;
+    QTest::newRow("upper-case tape") << "PROG.PAP" << ExampleTape << "PROG.bin" << "Binary file (.BIN)"
+                                     << ExampleImage;
+    QTest::newRow("image") << "prog.bin" << ExampleImage << "prog.pap" << "Papertape file (.PAP)" << ExampleTape;
+    QTest::newRow("other extension") << "prog.dat" << ExampleImage << "prog.pap" << "Papertape file (.PAP)"
+                                     << ExampleTape;
+    QTest::newRow("cassette") << "prog.kim" << QByteArray() << "prog.pap" << "Papertape file (.PAP)"
+                              << QByteArray();
+}
+
+void TfzeltoTest::saveProposesTheInputAsTheOtherKind()
+{
+    QFETCH(QString, input);
+    QFETCH(QByteArray, inputBytes);
+    QFETCH(QString, proposed);
+    QFETCH(QString, firstFilter);
+    QFETCH(QByteArray, helloBytes);
+    QVERIFY(QDir(folder_->path()).mkpath("elsewhere"));
+    // The other kind of file comes first, after a tape chosen before.
+    WriteBytes(Path("elsewhere/first.pap"), ExampleTape);
+    ModalScript openTape({TypeFileName(Path("elsewhere/first.pap"))});
+    QVERIFY(RunCommand(*window_, "Open1", openTape));
+    ModalScript cancel({CancelFileDialog()});
+    QVERIFY(RunCommand(*window_, "Save1", cancel));
+
+    WriteBytes(Path("elsewhere/" + input), inputBytes);
+    ModalScript open({TypeFileName(Path("elsewhere/" + input))});
+    QVERIFY(RunCommand(*window_, "Open1", open));
+    FileDialogSeen seen;
+    ModalScript save({TypeFileName(QStringLiteral("hello"), &seen)});
+    QVERIFY2(RunCommand(*window_, "Save1", save), qPrintable(save.Unexpected().join(", ")));
+    QCOMPARE(seen.proposedName, proposed);
+    QCOMPARE(seen.folder, Path("elsewhere"));
+    QCOMPARE(seen.selectedNameFilter, firstFilter);
+    QCOMPARE(seen.nameFilters.size(), 5);
+    QCOMPARE(seen.nameFilters.front().section(" (*", 0, 0), firstFilter);
+    const QString hello = Path("elsewhere/hello." + proposed.section('.', -1));
+    QCOMPARE(window_->Selection().OutputFileName, hello.toStdString());
+
+    // The output chosen stays proposed for the same input.
+    FileDialogSeen again;
+    ModalScript reopen({CancelFileDialog(&again)});
+    QVERIFY(RunCommand(*window_, "Save1", reopen));
+    QCOMPARE(again.proposedName, QFileInfo(hello).fileName());
+    if (helloBytes.isEmpty())
+        return;
+    ModalScript noDialogs({});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QVERIFY2(noDialogs.Unexpected().isEmpty(), qPrintable(noDialogs.Unexpected().join(", ")));
+    QCOMPARE(ReadBytes(hello), helloBytes);
 }
 
 void TfzeltoTest::startAddressIsCheckedWhenTheFieldIsLeft_data()
@@ -689,6 +829,50 @@ void TfzeltoTest::inputNamedOnTheCommandLineIsChosenAsOpenWould()
     QCOMPARE(seen.folder, Path("start"));
     QCOMPARE(seen.proposedName, QStringLiteral("prog.pap"));
 }
+
+#ifdef Q_OS_LINUX
+void TfzeltoTest::inputThatIsNoRegularFileIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("FIFO tape") << "prog.pap";
+    QTest::newRow("FIFO MAME cassette") << "prog.kim";
+    QTest::newRow("FIFO image") << "prog.bin";
+    QTest::newRow("FIFO recording") << "prog.wav";
+}
+
+// A FIFO without a writer would keep the window waiting for ever, whatever
+// its kind: File > Open and the command line refuse it as Convert refuses
+// an image that is no regular file, and so does Convert when the name has
+// become one since it was chosen.
+void TfzeltoTest::inputThatIsNoRegularFileIsRefused()
+{
+    QFETCH(QString, name);
+    const QString fifo = Path(name);
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString message = "Error opening file " + fifo;
+    MessageSeen opened;
+    ModalScript open({TypeFileName(fifo), PressOk(&opened)});
+    QVERIFY2(RunCommand(*window_, "Open1", open), qPrintable(open.Unexpected().join(", ")));
+    QCOMPARE(opened.text, message);
+    MessageSeen named;
+    ModalScript commandLine({PressOk(&named)});
+    window_->ChooseInput(fifo);
+    QTRY_VERIFY(commandLine.Finished());
+    QCOMPARE(named.text, message);
+    QVERIFY(window_->Selection().InputFileName.empty());
+    QCOMPARE(LogAfterStart(), QStringList());
+
+    const QString later = Path("later." + name.section('.', -1));
+    QVERIFY(ChooseFiles(*window_, later, Path("out.txt")));
+    QCOMPARE(mkfifo(QFile::encodeName(later).constData(), 0600), 0);
+    MessageSeen converted;
+    ModalScript convert({PressOk(&converted)});
+    QTest::mouseClick(Control<QPushButton>(*window_, "bconvert"), Qt::LeftButton);
+    QTRY_VERIFY(convert.Finished());
+    QCOMPARE(converted.text, "Error opening file " + later);
+    QVERIFY(!QFile::exists(Path("out.txt")));
+}
+#endif
 
 ZELTO_TEST_MAIN(TfzeltoTest)
 #include "tfzelto_test.moc"

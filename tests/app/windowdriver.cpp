@@ -1,6 +1,7 @@
 #include "windowdriver.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -33,7 +34,10 @@ bool ChooseFiles(const Tfzelto& window, const QString& input, const QString& out
     ModalScript open({TypeFileName(input)});
     if (!RunCommand(window, "Open1", open))
         return false;
-    ModalScript save({TypeFileName(output)});
+    std::vector<ModalScript::Step> steps{TypeFileName(output)};
+    if (QFileInfo::exists(output))
+        steps.push_back(PressButton(QMessageBox::Yes));
+    ModalScript save(std::move(steps));
     return RunCommand(window, "Save1", save);
 }
 

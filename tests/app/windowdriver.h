@@ -25,7 +25,8 @@ Widget* Control(const Tfzelto& window, const char* name)
 // script; true when the script ran to its end and nothing else appeared.
 bool RunCommand(const Tfzelto& window, const char* name, ModalScript& script);
 
-// File > Open, then File > Save, each typing a full path.
+// File > Open, then File > Save, each typing a full path; an output that
+// exists is replaced when the dialog asks.
 bool ChooseFiles(const Tfzelto& window, const QString& input, const QString& output);
 
 QByteArray ReadBytes(const QString& path);

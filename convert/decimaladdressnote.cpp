@@ -1,5 +1,6 @@
-#include "decimaladdressnote.h"
+#include "convert/decimaladdressnote.h"
 
+#include "convert/programnote.h"
 #include "formats/papertape/papertapeformat.h"
 
 #include <algorithm>
@@ -27,8 +28,7 @@ std::optional<std::string> DecimalAddressNote(const std::string& program, const 
     }
     if (hexReading == address)
         return std::nullopt;
-    return program + ": note: " + digits + " is decimal, $" + Hex4Text(address) + "; write $" + digits +
-           " for hex";
+    return ProgramNote(program, digits + " is decimal, $" + Hex4Text(address) + "; write $" + digits + " for hex");
 }
 
 }  // namespace zelto
