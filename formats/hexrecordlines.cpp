@@ -164,7 +164,7 @@ bool RecordReader::Read(std::string_view text)
                    " without an end record (" + endRecord_ + ")";
         return false;
     }
-    return true;
+    return PlaceRun();
 }
 
 bool RecordReader::Fail(const std::string& text)
@@ -199,17 +199,33 @@ std::uint8_t RecordReader::Sum() const
 
 bool RecordReader::AddBytes(std::uint64_t address, const std::uint8_t* data, std::size_t count)
 {
-    if (count == 0 && address >= AddressSpaceBytes)
+    if (count <= 1 && address >= AddressSpaceBytes)
         return Fail("address " + BeyondMemoryText(address));
-    if (address + count > AddressSpaceBytes) {
-        return Fail(std::to_string(count) + (count == 1 ? " byte at " : " bytes at ") + AddressText(address) +
-                    " run to " + BeyondMemoryText(address + count - 1));
+    if (address + count > AddressSpaceBytes)
+        return Fail(std::to_string(count) + " bytes at " + AddressText(address) + " run to " +
+                    BeyondMemoryText(address + count - 1));
+    if (count == 0)
+        return true;
+    if (!run_.empty() && (runAddress_ + run_.size()) % AddressSpaceBytes == address) {
+        run_.insert(run_.end(), data, data + count);
+        return true;
     }
-    const std::string origin = name_ + " line " + std::to_string(number);
-    if (std::optional<std::string> refusal = image.Add(static_cast<std::uint16_t>(address), data, count, origin)) {
+    if (!PlaceRun())
+        return false;
+    runAddress_ = static_cast<std::uint16_t>(address);
+    run_.assign(data, data + count);
+    runLine_ = number;
+    return true;
+}
+
+bool RecordReader::PlaceRun()
+{
+    const std::string origin = name_ + " line " + std::to_string(runLine_);
+    if (std::optional<std::string> refusal = image.Add(runAddress_, run_.data(), run_.size(), origin)) {
         failure_ = *refusal;
         return false;
     }
+    run_.clear();
     return true;
 }
 

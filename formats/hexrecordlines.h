@@ -62,7 +62,11 @@ protected:
     // The sum of the record's bytes but the checksum, in 8 bits.
     std::uint8_t Sum() const;
 
-    // Places the record's count bytes at address (AddRecordBytes).
+    // Places the record's count bytes at address. False, with the failure
+    // set, when they would run past $FFFF. Records that follow on, also
+    // from $FFFF to $0000, make one run, which goes into the image when
+    // another begins; a run that overlaps a block already there is
+    // refused, naming both ranges and the lines they begin on.
     bool AddBytes(std::uint64_t address, const std::uint8_t* bytes, std::size_t count);
 
     MemoryImage& image;
@@ -71,9 +75,15 @@ protected:
     int number = 0;
 
 private:
+    // Places the run of records read so far in the image.
+    bool PlaceRun();
+
     const std::string& name_;
     const char* endRecord_;
     std::string& failure_;
+    std::uint16_t runAddress_ = 0;
+    std::vector<std::uint8_t> run_;
+    int runLine_ = 0;
 };
 
 // The bytes of a record's digits, the first of them its count. Each
