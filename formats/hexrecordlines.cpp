@@ -57,7 +57,7 @@ bool Lines::Next(std::string_view& line)
 }
 
 std::optional<std::string> ParseRecordBytes(std::string_view digits, std::string_view mark, std::size_t extra,
-                                            std::vector<std::uint8_t>& bytes)
+                                            std::size_t shortest, std::vector<std::uint8_t>& bytes)
 {
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (DigitValue[static_cast<unsigned char>(digits[i])] == NoDigit) {
@@ -65,10 +65,9 @@ std::optional<std::string> ParseRecordBytes(std::string_view digits, std::string
                    " is no hex digit";
         }
     }
-    const std::size_t shortest = 2 * (1 + extra);
-    if (digits.size() < shortest) {
+    if (digits.size() < 2 * shortest) {
         return DigitsFollowText(digits.size()) + std::string(mark) + "', fewer than the " +
-               std::to_string(shortest) + " of the shortest record";
+               std::to_string(2 * shortest) + " of the shortest record";
     }
     const auto count = static_cast<std::uint8_t>(DigitValue[static_cast<unsigned char>(digits[0])] << 4 |
                                                  DigitValue[static_cast<unsigned char>(digits[1])]);
@@ -173,9 +172,9 @@ bool RecordReader::Fail(const std::string& text)
     return false;
 }
 
-bool RecordReader::Parse(std::string_view digits, std::string_view mark, std::size_t extra)
+bool RecordReader::Parse(std::string_view digits, std::string_view mark, std::size_t extra, std::size_t shortest)
 {
-    const std::optional<std::string> problem = ParseRecordBytes(digits, mark, extra, bytes);
+    const std::optional<std::string> problem = ParseRecordBytes(digits, mark, extra, shortest, bytes);
     return !problem || Fail(*problem);
 }
 

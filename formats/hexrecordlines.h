@@ -56,7 +56,7 @@ protected:
     bool Fail(const std::string& text);
 
     // Parses the digits of the current record into bytes (ParseRecordBytes).
-    bool Parse(std::string_view digits, std::string_view mark, std::size_t extra);
+    bool Parse(std::string_view digits, std::string_view mark, std::size_t extra, std::size_t shortest);
     // Checks the record's last byte against expected, made from Sum().
     bool CheckSum(std::uint8_t expected);
     // The sum of the record's bytes but the checksum, in 8 bits.
@@ -88,10 +88,11 @@ private:
 
 // The bytes of a record's digits, the first of them its count. Each
 // character must be a digit, and there must be as many as the count
-// calls for: the count's bytes and extra more (the fields around them).
-// mark stands for what the digits follow in the message. Returns why not.
+// calls for: the count's bytes and extra more (the fields around them),
+// and at least shortest bytes in all. mark stands for what the digits
+// follow in the message. Returns why not.
 std::optional<std::string> ParseRecordBytes(std::string_view digits, std::string_view mark, std::size_t extra,
-                                            std::vector<std::uint8_t>& bytes);
+                                            std::size_t shortest, std::vector<std::uint8_t>& bytes);
 
 // Whether digits would pass ParseRecordBytes but for the count: hex digits,
 // an even number of them, at least minimum.

@@ -57,7 +57,7 @@ private:
     {
         if (line.front() != Mark)
             return Fail(MarkFailure(Mark, line.front()));
-        if (!Parse(line.substr(1), ":", FieldBytes) || !CheckSum(static_cast<std::uint8_t>(-Sum())))
+        if (!Parse(line.substr(1), ":", FieldBytes, 1 + FieldBytes) || !CheckSum(static_cast<std::uint8_t>(-Sum())))
             return false;
         const std::uint8_t count = bytes[0];
         const std::uint8_t type = bytes[3];

@@ -76,17 +76,12 @@ private:
         const std::optional<RecordType> type = TypeOf(line);
         if (!type)
             return Fail("record type " + std::string(mark) + " is none of the S-records' (S0 to S3, S5 to S9)");
-        if (!Parse(line.substr(2), mark, 0))
-            return false;
-        const std::uint8_t count = bytes[0];
         // Address and checksum, and the data of the types that have them.
         const std::size_t fields = type->addressBytes + 1;
-        const bool holdsData = type->role == Role::Data || type->role == Role::Header;
-        if (holdsData && count < fields) {
-            return Fail("the count " + Hex2Text(count) + " is too small for an " + std::string(mark) +
-                        " record's address and checksum (" + std::to_string(fields) + " bytes)");
-        }
-        if (!holdsData && count != fields) {
+        if (!Parse(line.substr(2), mark, 0, 1 + fields))
+            return false;
+        const std::uint8_t count = bytes[0];
+        if (type->role != Role::Data && type->role != Role::Header && count != fields) {
             return Fail("the count of an " + std::string(mark) + " record is " +
                         Hex2Text(static_cast<std::uint8_t>(fields)) + ", this one's " + Hex2Text(count));
         }
