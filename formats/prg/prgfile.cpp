@@ -13,25 +13,28 @@ constexpr std::size_t LoadAddressBytes = 2;
 
 }  // namespace
 
-bool ReadPrgFile(const std::string& path, const ReadOptions&, MemoryImage& image, std::vector<std::string>&,
-                 std::string& failure)
+bool ReadPrgBytes(std::string_view file, const std::string& name, MemoryImage& image, std::string& failure)
 {
-    std::string file;
-    if (!ReadWholeFile(path, FileMode::Read, file, failure))
-        return false;
     if (file.size() < LoadAddressBytes) {
-        failure = path + " holds " + std::to_string(file.size()) + (file.size() == 1 ? " byte" : " bytes") +
+        failure = name + " holds " + std::to_string(file.size()) + (file.size() == 1 ? " byte" : " bytes") +
                   ", too few for a PRG: it begins with a 2-byte load address";
         return false;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.data());
     const auto address = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
     if (std::optional<std::string> refusal =
-            image.Add(address, bytes + LoadAddressBytes, file.size() - LoadAddressBytes, path)) {
+            image.Add(address, bytes + LoadAddressBytes, file.size() - LoadAddressBytes, name)) {
         failure = *refusal;
         return false;
     }
     return true;
+}
+
+bool ReadPrgFile(const std::string& path, const ReadOptions&, MemoryImage& image, std::vector<std::string>&,
+                 std::string& failure)
+{
+    std::string file;
+    return ReadWholeFile(path, FileMode::Read, file, failure) && ReadPrgBytes(file, path, image, failure);
 }
 
 bool WritePrgFile(const MemoryImage& image, const std::string& path, const WriteOptions& options,

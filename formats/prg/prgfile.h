@@ -2,8 +2,14 @@
 
 #include "formats/filekinds.h"
 
+#include <string_view>
+
 // PRG: the load address, low byte first, then the bytes of one block.
 namespace zelto {
+
+// Reads the bytes of a PRG into image, name standing for the file in the
+// messages.
+bool ReadPrgBytes(std::string_view file, const std::string& name, MemoryImage& image, std::string& failure);
 
 // The bytes after the load address, as one block there; they run on to
 // $0000 past $FFFF. A file shorter than the load address is refused.
