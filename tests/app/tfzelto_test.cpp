@@ -325,11 +325,17 @@ void TfzeltoTest::fileDialogs_data()
     QTest::addColumn<QString>("proposedAgain");
     QTest::newRow("Open") << "Open1" << "OpenFile" << "Open existing file"
                           << QStringList({"Binary file (.BIN) (*.bin)", "Papertape file (.PAP) (*.pap)",
+                                          "Intel HEX (*.hex *.ihx *.ihex)",
+                                          "Motorola S-records (*.srec *.s19 *.mot *.s28 *.s37)",
+                                          "PRG (load address, then the bytes) (*.prg)",
                                           "KIM-1 cassette audio (*.wav *.flac *.aif *.aiff *.ogg *.oga *.opus *.mp3)",
                                           "MAME cassette (*.kim)", "All files (*)"})
                           << "bin" << "chosen.bin";
     QTest::newRow("Save") << "Save1" << "SaveFile" << "Save file as"
                           << QStringList({"Papertape file (.PAP) (*.pap)", "Binary file (.BIN) (*.bin)",
+                                          "Intel HEX (*.hex *.ihx *.ihex)",
+                                          "Motorola S-records (*.srec *.s19 *.mot *.s28 *.s37)",
+                                          "PRG (load address, then the bytes) (*.prg)",
                                           "KIM-1 cassette audio (*.wav *.flac *.aif *.aiff *.ogg *.oga *.opus *.mp3)",
                                           "MAME cassette (*.kim)", "All files (*)"})
                           << "pap" << "chosen.pap";

@@ -1,7 +1,6 @@
 #include "convert/lookalike.h"
 #include "formats/intelhex/intelhexfile.h"
 #include "imageblocks.h"
-#include "recordingreporter.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -230,10 +229,8 @@ TEST(IntelHex, IsRecognizedUnderABinarysName)
 
     test::TempFolder folder;
     test::WriteFile(folder.Path("prog.bin"), hex);
-    test::RecordingReporter reporter;
-    NoteLookAlike(folder.Path("prog.bin"), reporter);
-    EXPECT_EQ(reporter.log, std::vector<std::string>{folder.Path("prog.bin") + " looks like Intel HEX; name it " +
-                                                     folder.Path("prog.hex") + " to read it so"});
+    EXPECT_EQ(LookAlikeNote(folder.Path("prog.bin")), folder.Path("prog.bin") + " looks like Intel HEX; name it " +
+                                                         folder.Path("prog.hex") + " to read it so");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "convert/lookalike.h"
 #include "formats/srecord/srecordfile.h"
 #include "imageblocks.h"
-#include "recordingreporter.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -215,10 +214,8 @@ TEST(SRecords, AreRecognizedUnderABinarysName)
 
     test::TempFolder folder;
     test::WriteFile(folder.Path("prog.bin"), srec);
-    test::RecordingReporter reporter;
-    NoteLookAlike(folder.Path("prog.bin"), reporter);
-    EXPECT_EQ(reporter.log, std::vector<std::string>{folder.Path("prog.bin") + " looks like Motorola S-records; name it " +
-                                                     folder.Path("prog.srec") + " to read it so"});
+    EXPECT_EQ(LookAlikeNote(folder.Path("prog.bin")), folder.Path("prog.bin") + " looks like Motorola S-records; name it " +
+                                                         folder.Path("prog.srec") + " to read it so");
 }
 
 }  // namespace
