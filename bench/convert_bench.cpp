@@ -4,8 +4,10 @@
 // replaced file (ext4 writes the new one out at once) does not hide the
 // converter.
 
+#include "formats/intelhex/intelhexfile.h"
 #include "formats/papertape/converttobinary.h"
 #include "formats/papertape/converttopapertape.h"
+#include "formats/srecord/srecordfile.h"
 #include "testfiles.h"
 
 #include <benchmark/benchmark.h>
@@ -65,6 +67,61 @@ void BM_ConvertToBinary(benchmark::State& state)
 
 BENCHMARK(BM_ConvertToPaperTape)->Arg(4096)->Arg(zelto::MaxPaperTapeImageSize)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ConvertToBinary)->Arg(4096)->Arg(zelto::MaxPaperTapeImageSize)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The 64 KiB of the board's memory as records of each kind and back, in
+// memory: the readers count the text's bytes, the writers the image's.
+zelto::MemoryImage WholeMemory()
+{
+    const std::string bytes = zelto::test::CountingBytes(zelto::AddressSpaceBytes);
+    zelto::MemoryImage image;
+    image.Add(0x0000, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), "bench");
+    return image;
+}
+
+bool WriteIntelHex(const zelto::MemoryImage& image, std::string& text, std::string& failure)
+{
+    return zelto::WriteIntelHexText(image, text, failure);
+}
+
+bool WriteSRecords(const zelto::MemoryImage& image, std::string& text, std::string& failure)
+{
+    return zelto::WriteSRecordText(image, "64k.s19", text, failure);
+}
+
+using RecordsWriter = bool (*)(const zelto::MemoryImage&, std::string&, std::string&);
+using RecordsReader = bool (*)(std::string_view, const std::string&, zelto::MemoryImage&, std::string&);
+
+void BM_WriteRecords(benchmark::State& state, RecordsWriter write)
+{
+    const zelto::MemoryImage image = WholeMemory();
+    std::string failure;
+    for (auto _ : state) {
+        std::string text;
+        if (!write(image, text, failure))
+            throw std::runtime_error(failure);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(zelto::AddressSpaceBytes));
+}
+
+void BM_ReadRecords(benchmark::State& state, RecordsWriter write, RecordsReader read)
+{
+    std::string text;
+    std::string failure;
+    write(WholeMemory(), text, failure);
+    for (auto _ : state) {
+        zelto::MemoryImage image;
+        if (!read(text, "bench", image, failure))
+            throw std::runtime_error(failure);
+        benchmark::DoNotOptimize(image.Blocks().data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+BENCHMARK_CAPTURE(BM_WriteRecords, IntelHex, WriteIntelHex)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadRecords, IntelHex, WriteIntelHex, zelto::ReadIntelHexText)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_WriteRecords, SRecords, WriteSRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadRecords, SRecords, WriteSRecords, zelto::ReadSRecordText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

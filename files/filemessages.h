@@ -18,6 +18,13 @@ inline std::string BinaryCreateFailure(const std::string& path, int errorNumber)
     return "Error " + std::to_string(errorNumber) + " opening file " + path;
 }
 
+// A text output (a tape, records of hex digits) that cannot be created is
+// one that cannot be opened.
+inline std::string TextCreateFailure(const std::string& path, int)
+{
+    return OpenFailure(path);
+}
+
 // An image with no byte to convert, whatever it would become.
 inline constexpr const char* EmptyImageFailure = "Empty  BIN file, nothing to convert";
 

@@ -58,8 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (back.startAddr != contents.startAddr)
         Fail("the tape written again starts at the same address");
 
+    // The records come from a memory image, which holds 64 KiB.
+    MemoryImage image;
+    if (image.Add(static_cast<std::uint16_t>(contents.startAddr), contents.image.data(), contents.image.size(), "in.pap"))
+        return 0;
     PaperTapeRecords records;
-    if (!WritePaperTapeRecords(contents.image, contents.startAddr, "out.bin", records, failure))
+    if (!WritePaperTapeRecords(image, "out.bin", records, failure))
         Fail("the writer gives the records of what it takes");
     std::string joined;
     for (const PaperTapeRecord& record : records.data)

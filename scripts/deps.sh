@@ -11,6 +11,7 @@ packages=(
     libsndfile1-dev
     xvfb xauth x11-utils xdotool
     clang libclang-rt-14-dev
+    64tass srecord
     "$@"
 )
 

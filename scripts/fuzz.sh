@@ -17,7 +17,7 @@ CXX=clang++ "$root/scripts/build.sh" fuzz -DZELTO_BUILD_FUZZ=ON -DZELTO_BUILD_GU
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in papertapereader:papertape converttexttoint:number cassettereader:cassette; do
+for target in papertapereader:papertape converttexttoint:number cassettereader:cassette kindreaders:kinds; do
     name=${target%%:*}
     corpus=${target##*:}
     mkdir -p "$scratch/$corpus"

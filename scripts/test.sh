@@ -49,7 +49,7 @@ ctest_result='tests passed, [0-9]+ tests failed out of'
 stage "Build and run every test" "$ctest_result" build_and_test test -DZELTO_BUILD_BENCH=ON
 stage "Engine, converter and board dialogue tests under AddressSanitizer and UndefinedBehaviorSanitizer" "$ctest_result" \
     sanitized sanitize -DZELTO_BUILD_GUI=OFF -DZELTO_BUILD_LINK=OFF -DZELTO_SANITIZE=ON
-stage "Fuzz the tape reader, the number parser and the cassette reader, 30 s each" '^fuzz' "$root/scripts/fuzz.sh" 30
+stage "Fuzz the tape reader, the number parser, the cassette reader and the readers of Intel HEX, S-records and PRG, 30 s each" '^fuzz' "$root/scripts/fuzz.sh" 30
 stage "The engine, zeltoconv and the board dialogue built for Windows, their tests under Wine" '^Windows' \
     "$root/scripts/windows-check.sh"
 

@@ -21,8 +21,7 @@ bool WritePaperTapeFile(const MemoryImage& image, const std::string& path, const
     std::string tape;
     if (!WritePaperTapeText(image, path, tape, failure))
         return false;
-    return WriteWholeFile(tape, path, [](const std::string& output, int) { return OpenFailure(output); }, notes,
-                          failure);
+    return WriteWholeFile(tape, path, TextCreateFailure, notes, failure);
 }
 
 }  // namespace zelto

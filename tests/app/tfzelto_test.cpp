@@ -1,6 +1,7 @@
 // The window driven as a user would: its start state, the file dialogs,
 // Convert in both directions, the start address field, About.
 
+#include "formats/filekinds.h"
 #include "logtimestamp.h"
 #include "modalscript.h"
 #include "windowdriver.h"
@@ -367,11 +368,17 @@ void TfzeltoTest::fileDialogs_data()
     QTest::addColumn<QString>("proposedAgain");
     QTest::newRow("Open") << "Open1" << "OpenFile" << "Open existing file"
                           << QStringList({"Binary file (.BIN) (*.bin)", "Papertape file (.PAP) (*.pap)",
+                                          "Intel HEX (*.hex *.ihx *.ihex)",
+                                          "Motorola S-records (*.srec *.s19 *.mot *.s28 *.s37)",
+                                          "PRG (load address, then the bytes) (*.prg)",
                                           "KIM-1 cassette audio (*.wav *.flac *.aif *.aiff *.ogg *.oga *.opus *.mp3)",
                                           "MAME cassette (*.kim)", "All files (*)"})
                           << "bin" << "chosen.bin";
     QTest::newRow("Save") << "Save1" << "SaveFile" << "Save file as"
                           << QStringList({"Papertape file (.PAP) (*.pap)", "Binary file (.BIN) (*.bin)",
+                                          "Intel HEX (*.hex *.ihx *.ihex)",
+                                          "Motorola S-records (*.srec *.s19 *.mot *.s28 *.s37)",
+                                          "PRG (load address, then the bytes) (*.prg)",
                                           "KIM-1 cassette audio (*.wav *.flac *.aif *.aiff *.ogg *.oga *.opus *.mp3)",
                                           "MAME cassette (*.kim)", "All files (*)"})
                           << "pap" << "chosen.pap";
@@ -570,7 +577,8 @@ void TfzeltoTest::saveProposesTheInputAsTheOtherKind()
     QCOMPARE(seen.proposedName, proposed);
     QCOMPARE(seen.folder, Path("elsewhere"));
     QCOMPARE(seen.selectedNameFilter, firstFilter);
-    QCOMPARE(seen.nameFilters.size(), 5);
+    // Every kind, and all files.
+    QCOMPARE(seen.nameFilters.size(), static_cast<qsizetype>(FileKinds().size() + 1));
     QCOMPARE(seen.nameFilters.front().section(" (*", 0, 0), firstFilter);
     const QString hello = Path("elsewhere/hello." + proposed.section('.', -1));
     QCOMPARE(window_->Selection().OutputFileName, hello.toStdString());
