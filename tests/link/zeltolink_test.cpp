@@ -175,7 +175,8 @@ TEST_F(ZeltolinkTest, EveryKindReachesTheBoard)
         const char* file;
         bool twoBlocks;
     };
-    for (const Case& c : {Case{"two.pap", true}, Case{"two.wav", true}, Case{"one.kim", false}}) {
+    for (const Case& c : {Case{"two.pap", true}, Case{"two.hex", true}, Case{"two.srec", true}, Case{"two.wav", true},
+                          Case{"one.prg", false}, Case{"one.kim", false}}) {
         SCOPED_TRACE(c.file);
         const std::string path = folder.Path(c.file);
         if (c.twoBlocks && path != folder.Path("two.pap")) {
