@@ -25,7 +25,13 @@ std::string Record(int type, std::uint16_t address, const std::string& data)
     const std::string fields = std::string{static_cast<char>(data.size()), static_cast<char>(address >> 8),
                                            static_cast<char>(address & 0xFF), static_cast<char>(type)} +
                                data;
-    return ":" + HexDigits(fields) + HexDigits(static_cast<std::uint8_t>(-test::ByteSum(fields)), 2) + "\n";
+    // Appended piece by piece: MinGW's GCC 12 warns wrongly of overlaps in
+    // a chain of + here.
+    std::string record = ":";
+    record += HexDigits(fields);
+    record += HexDigits(static_cast<std::uint8_t>(-test::ByteSum(fields)), 2);
+    record += "\n";
+    return record;
 }
 
 const std::string End = ":00000001FF\n";

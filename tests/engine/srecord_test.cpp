@@ -27,8 +27,14 @@ std::string Record(int type, int addressBytes, std::uint32_t address, const std:
     for (int i = addressBytes - 1; i >= 0; --i)
         fields += static_cast<char>(address >> (8 * i));
     fields += data;
-    return "S" + std::to_string(type) + HexDigits(fields) + HexDigits(static_cast<std::uint8_t>(~test::ByteSum(fields)), 2) +
-           "\n";
+    // Appended piece by piece: MinGW's GCC 12 warns wrongly of overlaps in
+    // a chain of + here.
+    std::string record = "S";
+    record += std::to_string(type);
+    record += HexDigits(fields);
+    record += HexDigits(static_cast<std::uint8_t>(~test::ByteSum(fields)), 2);
+    record += "\n";
+    return record;
 }
 
 std::string S1(std::uint16_t address, const std::string& data)
