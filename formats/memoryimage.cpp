@@ -3,6 +3,7 @@
 #include "formats/papertape/papertapeformat.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace zelto {
@@ -16,19 +17,27 @@ struct Span {
     std::uint32_t end;
 };
 
-std::vector<Span> SpansOf(std::uint16_t address, std::size_t count)
+struct Spans {
+    std::array<Span, 2> span;
+    std::size_t count;
+};
+
+Spans SpansOf(std::uint16_t address, std::size_t count)
 {
     const std::uint32_t end = address + static_cast<std::uint32_t>(count);
-    if (end <= AddressSpaceBytes)
-        return {{address, end}};
-    return {{address, static_cast<std::uint32_t>(AddressSpaceBytes)}, {0, end - static_cast<std::uint32_t>(AddressSpaceBytes)}};
+    constexpr auto top = static_cast<std::uint32_t>(AddressSpaceBytes);
+    if (end <= top)
+        return {{{{address, end}, {0, 0}}}, 1};
+    return {{{{address, top}, {0, end - top}}}, 2};
 }
 
 bool Overlap(std::uint16_t a, std::size_t aCount, std::uint16_t b, std::size_t bCount)
 {
-    for (const Span& x : SpansOf(a, aCount)) {
-        for (const Span& y : SpansOf(b, bCount)) {
-            if (x.first < y.end && y.first < x.end)
+    const Spans x = SpansOf(a, aCount);
+    const Spans y = SpansOf(b, bCount);
+    for (std::size_t i = 0; i < x.count; ++i) {
+        for (std::size_t j = 0; j < y.count; ++j) {
+            if (x.span[i].first < y.span[j].end && y.span[j].first < x.span[i].end)
                 return true;
         }
     }
@@ -69,23 +78,36 @@ std::optional<std::string> MemoryImage::Add(std::uint16_t address, const std::ui
         return "the block at $" + Hex4Text(address) + FromText(origin) + " is " + std::to_string(count) +
                " bytes, more than the board's 64 KiB of memory";
     }
-    for (const MemoryBlock& block : blocks_) {
-        if (Overlap(address, count, block.address, block.bytes.size())) {
-            return AddressRangeText(address, count) + FromText(origin) + " overlaps " +
-                   AddressRangeText(block.address, block.bytes.size()) + FromText(block.origin);
-        }
-    }
-    // Most pieces continue the block before them: a reader's next record.
+    // The blocks are in order and apart, so only the neighbours of the
+    // place can overlap, and the first and the last where a block runs past
+    // $FFFF.
     const auto after = std::lower_bound(blocks_.begin(), blocks_.end(), address,
                                         [](const MemoryBlock& block, std::uint16_t at) { return block.address < at; });
-    if (after != blocks_.begin()) {
-        MemoryBlock& before = *std::prev(after);
-        if (before.address + before.bytes.size() == address) {
-            before.bytes.insert(before.bytes.end(), bytes, bytes + count);
-            return std::nullopt;
+    std::array<std::vector<MemoryBlock>::const_iterator, 4> near{after, after, blocks_.begin(), blocks_.end()};
+    if (after != blocks_.begin())
+        near[1] = std::prev(after);
+    if (!blocks_.empty())
+        near[3] = std::prev(blocks_.end());
+    for (const auto block : near) {
+        if (block != blocks_.end() && Overlap(address, count, block->address, block->bytes.size())) {
+            return AddressRangeText(address, count) + FromText(origin) + " overlaps " +
+                   AddressRangeText(block->address, block->bytes.size()) + FromText(block->origin);
         }
     }
-    blocks_.insert(after, MemoryBlock{address, {bytes, bytes + count}, origin});
+    // Most pieces continue the block before them (a reader's next record);
+    // one may also reach the block after it, which then joins it.
+    auto at = blocks_.begin() + (after - blocks_.cbegin());
+    if (at != blocks_.begin() && std::prev(at)->address + std::prev(at)->bytes.size() == address) {
+        at = std::prev(at);
+        at->bytes.insert(at->bytes.end(), bytes, bytes + count);
+    } else {
+        at = blocks_.insert(at, MemoryBlock{address, {bytes, bytes + count}, origin});
+    }
+    const auto next = std::next(at);
+    if (next != blocks_.end() && at->address + at->bytes.size() == next->address) {
+        at->bytes.insert(at->bytes.end(), next->bytes.begin(), next->bytes.end());
+        blocks_.erase(next);
+    }
     return std::nullopt;
 }
 
