@@ -85,7 +85,7 @@ bool WriteIntelHex(const zelto::MemoryImage& image, std::string& text, std::stri
 
 bool WriteSRecords(const zelto::MemoryImage& image, std::string& text, std::string& failure)
 {
-    return zelto::WriteSRecordText(image, "64k.s19", text, failure);
+    return zelto::WriteSRecordText(image, "64k.s19", 2, text, failure);
 }
 
 using RecordsWriter = bool (*)(const zelto::MemoryImage&, std::string&, std::string&);

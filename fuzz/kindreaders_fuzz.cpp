@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool srecRead = ReadSRecordText(input, "in.s19", srec, failure);
     CheckRefusal(srecRead, failure);
     if (srecRead && !srec.Empty()) {
-        if (!WriteSRecordText(srec, "in.s19", text, failure))
+        if (!WriteSRecordText(srec, "in.s19", 2, text, failure))
             Fail("the S-record writer takes what its reader gave");
         MemoryImage back;
         if (!ReadSRecordText(text, "again.s19", back, failure) || !SameImage(back, srec))

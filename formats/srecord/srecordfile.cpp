@@ -110,7 +110,10 @@ private:
         case Role::Start:
             if (address >= AddressSpaceBytes)
                 return Fail(StartBeyondFailure(address));
-            image.start = static_cast<std::uint16_t>(address);
+            // 0000 is what a writer puts there when the program names no
+            // start: the record must carry an address all the same.
+            if (address != 0)
+                image.start = static_cast<std::uint16_t>(address);
             ended = true;
             return true;
         }
@@ -121,17 +124,22 @@ private:
     std::optional<int> headerLine_;
 };
 
-// A record of a type with a 16-bit address: S0, S1, S5 or S9.
-void AppendRecord(std::string& text, char type, std::uint16_t address, const std::uint8_t* bytes, std::size_t count)
+// A record of a type with an address of addressBytes (2 to 4).
+void AppendRecord(std::string& text, char type, std::size_t addressBytes, std::uint32_t address,
+                  const std::uint8_t* bytes, std::size_t count)
 {
-    char record[2 + 2 * (1 + 2 + MaxRecordBytes + 1) + 1];
+    char record[2 + 2 * (1 + 4 + MaxRecordBytes + 1) + 1];
     char* out = record;
     *out++ = Mark;
     *out++ = type;
-    const auto length = static_cast<std::uint8_t>(2 + count + 1);
+    const auto length = static_cast<std::uint8_t>(addressBytes + count + 1);
     out = PutHex2(out, length);
-    out = PutHex4(out, address);
-    std::int32_t sum = length + (address >> 8) + (address & 0xFF);
+    std::int32_t sum = length;
+    for (std::size_t i = addressBytes; i-- > 0;) {
+        const auto byte = static_cast<std::uint8_t>(address >> (8 * i));
+        out = PutHex2(out, byte);
+        sum += byte;
+    }
     out = hexrun::PutHexBytes(out, bytes, count, sum);
     out = PutHex2(out, static_cast<std::uint8_t>(~sum));
     *out++ = '\n';
@@ -151,25 +159,29 @@ bool ReadSRecordText(std::string_view text, const std::string& name, MemoryImage
     return Reader(name, image, failure).Read(text);
 }
 
-bool WriteSRecordText(const MemoryImage& image, const std::string& title, std::string& text, std::string& failure)
+bool WriteSRecordText(const MemoryImage& image, const std::string& title, std::size_t addressBytes, std::string& text,
+                      std::string& failure)
 {
+    // S1 with S9, S2 with S8, S3 with S7.
+    const char dataType = static_cast<char>('0' + addressBytes - 1);
+    const char startType = static_cast<char>('9' - (addressBytes - 2));
     if (image.Empty()) {
         failure = EmptyImageFailure;
         return false;
     }
     const std::size_t records = image.ByteCount() / DataBytesPerRecord + image.Blocks().size() * 2 + 3;
     text.reserve(text.size() + 2 * image.ByteCount() + records * (2 + 2 * (1 + 2 + 1) + 1) + 2 * title.size());
-    AppendRecord(text, '0', 0, reinterpret_cast<const std::uint8_t*>(title.data()),
+    AppendRecord(text, '0', 2, 0, reinterpret_cast<const std::uint8_t*>(title.data()),
                  std::min(title.size(), MaxRecordBytes));
     std::size_t dataRecords = 0;
     ForEachRecord(image, DataBytesPerRecord, [&](std::uint16_t address, const std::uint8_t* bytes, std::size_t count) {
-        AppendRecord(text, '1', address, bytes, count);
+        AppendRecord(text, dataType, addressBytes, address, bytes, count);
         ++dataRecords;
     });
     // At most one record a byte of the 64 KiB, a block's split at $FFFF
     // aside: the 16 bits of S5 hold the count.
-    AppendRecord(text, '5', static_cast<std::uint16_t>(dataRecords), nullptr, 0);
-    AppendRecord(text, '9', image.start.value_or(0), nullptr, 0);
+    AppendRecord(text, '5', 2, static_cast<std::uint16_t>(dataRecords), nullptr, 0);
+    AppendRecord(text, startType, addressBytes, image.start.value_or(0), nullptr, 0);
     return true;
 }
 
@@ -190,8 +202,12 @@ bool WriteSRecordFile(const MemoryImage& image, const std::string& path, const W
 {
     const std::size_t nameStart = path.find_last_of("/\\");
     const std::string title = nameStart == std::string::npos ? path : path.substr(nameStart + 1);
+    // The extensions that name an address width get it: S2 records in an
+    // .s28, S3 in an .s37; S1 in every other.
+    const std::string tag = TypeTagOf(path);
+    const std::size_t addressBytes = tag == "S28" ? 3 : tag == "S37" ? 4 : 2;
     std::string text;
-    return WriteSRecordText(image, title, text, failure) &&
+    return WriteSRecordText(image, title, addressBytes, text, failure) &&
            WriteWholeFile(text, path, TextCreateFailure, notes, failure);
 }
 

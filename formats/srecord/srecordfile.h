@@ -18,9 +18,11 @@ namespace zelto {
 bool ReadSRecordText(std::string_view text, const std::string& name, MemoryImage& image, std::string& failure);
 
 // Appends image to text: a header naming the file, 32 bytes a data record
-// (S1), the count of them (S5) and the start address (S9; 0000 when the
-// image names none). title is the header's text.
-bool WriteSRecordText(const MemoryImage& image, const std::string& title, std::string& text, std::string& failure);
+// with addresses of addressBytes (S1 for 2, S2 for 3, S3 for 4), the count
+// of them (S5) and the start address (S9, S8 or S7; 0000 when the image
+// names none, which the reader takes for none). title is the header's text.
+bool WriteSRecordText(const MemoryImage& image, const std::string& title, std::size_t addressBytes, std::string& text,
+                      std::string& failure);
 
 // Whether every line of text is blank or an S-record.
 bool RecognizesSRecords(std::string_view text);

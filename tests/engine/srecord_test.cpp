@@ -68,18 +68,19 @@ TEST(SRecordReader, TakesTheRecordsIntoBlocks)
              Good{"two blocks, as 64tass writes them", tass, {{0x0200, Code}, {0x17FA, Vectors}}, 0x0200, "HDR"},
              Good{"lower-case digits, CR LF, blanks and blank lines", crlfLower + "\n\t\n",
                   {{0x0200, Code}, {0x17FA, Vectors}}, 0x0200, "HDR"},
-             Good{"no header or count, a start of 0000", S1(0x0300, "e") + S9, {{0x0300, "e"}}, 0x0000, {}},
+             Good{"no header or count, a start of 0000, which names none", S1(0x0300, "e") + S9, {{0x0300, "e"}},
+                  std::nullopt, {}},
              Good{"records that follow on, also past $FFFF, make one block",
                   S1(0xFFFE, "ab") + S1(0x0000, "cd") + S1(0x0300, "e") + Record(5, 2, 3, "") + S9,
-                  {{0x0300, "e"}, {0xFFFE, "abcd"}}, 0x0000, {}},
+                  {{0x0300, "e"}, {0xFFFE, "abcd"}}, std::nullopt, {}},
              Good{"S2 and S3 below $10000, S6 and S8",
                   Record(2, 3, 0x001234, "x") + Record(3, 4, 0x0000FFFF, "y") + Record(6, 3, 2, "") +
                       Record(8, 3, 0x00ABCD, ""),
                   {{0x1234, "x"}, {0xFFFF, "y"}}, 0xABCD, {}},
              Good{"S7", S1(0x0200, "a") + Record(7, 4, 0x0000FFFF, ""), {{0x0200, "a"}}, 0xFFFF, {}},
              Good{"a header's padding goes, what does not show becomes '.'",
-                  Record(0, 2, 0, "ab\x01\x7F  \0\0"s) + S9, {}, 0x0000, "ab.."},
-             Good{"an empty header is none", Record(0, 2, 0, "") + S9, {}, 0x0000, {}},
+                  Record(0, 2, 0, "ab\x01\x7F  \0\0"s) + S9, {}, std::nullopt, "ab.."},
+             Good{"an empty header is none", Record(0, 2, 0, "") + S9, {}, std::nullopt, {}},
          }) {
         MemoryImage image;
         std::string failure;
@@ -140,17 +141,17 @@ TEST(SRecordWriter, WritesTheHeaderThirtyTwoBytesARecordTheCountAndTheStart)
     MemoryImage image = ImageOf({{0x0200, std::string(40, '\x11')}, {0x17FA, Vectors}});
     std::string text;
     std::string failure;
-    ASSERT_TRUE(WriteSRecordText(image, "prog.s19", text, failure)) << failure;
+    ASSERT_TRUE(WriteSRecordText(image, "prog.s19", 2, text, failure)) << failure;
     EXPECT_EQ(text, Record(0, 2, 0, "prog.s19") + S1(0x0200, std::string(32, '\x11')) +
                         S1(0x0220, std::string(8, '\x11')) + "S10917FA000200020002DF\nS5030003F9\n" + S9);
 
     image.start = 0x0200;
     text.clear();
-    ASSERT_TRUE(WriteSRecordText(image, std::string(300, 'n'), text, failure));
+    ASSERT_TRUE(WriteSRecordText(image, std::string(300, 'n'), 2, text, failure));
     EXPECT_TRUE(text.starts_with(Record(0, 2, 0, std::string(252, 'n')))) << text;
     EXPECT_TRUE(text.ends_with("S5030003F9\nS9030200FA\n")) << text;
 
-    EXPECT_FALSE(WriteSRecordText(MemoryImage{}, "prog.s19", text, failure));
+    EXPECT_FALSE(WriteSRecordText(MemoryImage{}, "prog.s19", 2, text, failure));
     EXPECT_EQ(failure, "Empty  BIN file, nothing to convert");
 }
 
@@ -160,7 +161,7 @@ TEST(SRecordWriter, SplitsABlockThatRunsOnToZero)
     const std::string bytes = test::CountingBytes(40);
     std::string text;
     std::string failure;
-    ASSERT_TRUE(WriteSRecordText(ImageOf({{0xFFF0, bytes}}), "w", text, failure)) << failure;
+    ASSERT_TRUE(WriteSRecordText(ImageOf({{0xFFF0, bytes}}), "w", 2, text, failure)) << failure;
     EXPECT_EQ(text, Record(0, 2, 0, "w") + S1(0xFFF0, bytes.substr(0, 16)) + S1(0x0000, bytes.substr(16)) +
                         "S5030002FA\n" + S9);
 }
@@ -176,12 +177,39 @@ TEST(SRecords, ReadBackWhatTheyWrite)
         image.start = 0x1C00;
         std::string text;
         std::string failure;
-        ASSERT_TRUE(WriteSRecordText(image, "prog.s19", text, failure)) << failure;
+        ASSERT_TRUE(WriteSRecordText(image, "prog.s19", 2, text, failure)) << failure;
         MemoryImage back;
         ASSERT_TRUE(ReadSRecordText(text, "p.s19", back, failure)) << failure;
         EXPECT_EQ(BlocksOf(back), blocks);
         EXPECT_EQ(back.start, 0x1C00);
         EXPECT_EQ(back.header, "prog.s19");
+    }
+}
+
+// An .s28 holds S2 records and ends with S8, an .s37 S3 and S7; an image
+// that names no start comes back naming none.
+TEST(SRecords, TheAddressWidthFollowsTheExtensionAndNoStartStaysNone)
+{
+    test::TempFolder folder;
+    struct Case {
+        const char* name;
+        char data;
+        char end;
+    };
+    for (const Case& c : {Case{"p.s19", '1', '9'}, Case{"p.s28", '2', '8'}, Case{"p.s37", '3', '7'}}) {
+        const std::string path = folder.Path(c.name);
+        std::vector<std::string> notes;
+        std::string failure;
+        const MemoryImage written = ImageOf({{0x0200, Code}, {0x17FA, Vectors}});
+        ASSERT_TRUE(KindOfPath(path).write(written, path, WriteOptions{}, notes, failure)) << failure;
+        const std::string text = test::ReadFile(path);
+        EXPECT_NE(text.find(std::string("\nS") + c.data), std::string::npos) << text;
+        EXPECT_EQ(text.find(std::string("\nS") + (c.data == '1' ? '2' : '1')), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\nS") + c.end), std::string::npos) << text;
+        MemoryImage back;
+        ASSERT_TRUE(KindOfPath(path).read(path, ReadOptions{}, back, notes, failure)) << failure;
+        EXPECT_EQ(BlocksOf(back), BlocksOf(written)) << c.name;
+        EXPECT_EQ(back.start, std::nullopt) << c.name;
     }
 }
 
