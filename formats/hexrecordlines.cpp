@@ -21,6 +21,8 @@ constexpr std::array<std::uint8_t, 256> DigitValue = [] {
     return table;
 }();
 
+constexpr char EndOfText[] = "\x1A";
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
@@ -149,6 +151,9 @@ bool RecordReader::Read(std::string_view text)
         if (line.empty())
             continue;
         number = lines.Number();
+        // CP/M and DOS tools end a text file with Ctrl+Z.
+        if (endLine && line.find_first_not_of(EndOfText) == std::string_view::npos)
+            continue;
         if (endLine)
             return Fail("a record after the end record of line " + std::to_string(*endLine));
         bool ended = false;
