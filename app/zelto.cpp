@@ -3,6 +3,7 @@
 #include "commandlinewords.h"
 #include "convert/version.h"
 #include "files/standardstreams.h"
+#include "files/unfinishedoutputs.h"
 #include "programtext.h"
 #include "uzelto.h"
 #include "windowarguments.h"
@@ -35,6 +36,8 @@ bool MayHoldQtOptions(const std::vector<std::string>& words)
 int main(int argc, char** argv)
 {
     zelto::EnsureStandardStreamsOpen();
+    // A stop signal leaves no half-written output behind.
+    zelto::RemoveUnfinishedOutputsOnStop();
     // The help, the version and a wrong call that no option of Qt's can
     // mend are printed before the application object exists: they need no
     // display.

@@ -7,6 +7,7 @@
 #include "convert/selectioncommands.h"
 #include "convert/version.h"
 #include "files/standardstreams.h"
+#include "files/unfinishedoutputs.h"
 #include "formats/papertape/papertapeformat.h"
 #include "lowlatency.h"
 #include "porttransfer.h"
@@ -459,6 +460,9 @@ int Run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     zelto::EnsureStandardStreamsOpen();
+    // The stop signals that the link catches end a transfer; the others,
+    // and a file-size limit, leave no half-written output behind.
+    zelto::RemoveUnfinishedOutputsOnStop();
     try {
         return Run(argc, argv);
     } catch (const std::exception& error) {

@@ -82,6 +82,11 @@ std::optional<std::vector<CassetteImage>> RecordsOf(const MemoryImage& image, co
                       std::to_string(tape::MaxKimContainerBytes) + " bytes";
             return std::nullopt;
         }
+        // The board's loader stops at $FFFF.
+        if (block.address + block.bytes.size() > AddressSpaceBytes) {
+            failure = BlockText(block) + " runs past $FFFF, where a cassette record ends";
+            return std::nullopt;
+        }
         records.push_back({block.address, static_cast<std::uint8_t>(id++), block.bytes});
     }
     return records;

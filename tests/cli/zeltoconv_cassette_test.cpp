@@ -312,7 +312,8 @@ TEST_F(ZeltoconvCassetteTest, RefusedArgumentsAndKinds)
              {std::vector<std::string>{folder.Path("big.pap"), "p.wav"},
               "Block $0200-$01FF, 65536 bytes, too large for a cassette record, maximum 65535 bytes"},
              {std::vector<std::string>{"a.wav", "p.flac"}, "Input and output tyep should be different, nothing to convert"},
-             {std::vector<std::string>{"--start", "$FFFF", bin, "p.aiff"}, "The bytes run past the end of the board's memory"},
+             {std::vector<std::string>{"--start", "$FFFF", bin, "p.aiff"},
+              "Block $FFFF-$0001, 3 bytes runs past $FFFF, where a cassette record ends"},
          }) {
         const Result result = Run(arguments);
         EXPECT_EQ(result.status, 1) << message;

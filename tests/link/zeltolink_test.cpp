@@ -374,6 +374,23 @@ TEST_F(ZeltolinkTest, AnOutputThatCannotBeCreatedIsRefusedBeforeTheBoardIsWoken)
     EXPECT_FALSE(test::FileExists(folder.Path("newdir")));
 }
 
+// A file-size limit is a failed write, told as one, not a signal that
+// ends the program without a word; the old output stays.
+TEST_F(ZeltolinkTest, AFileSizeLimitIsAWriteThatFailed)
+{
+    Kim1Board board;
+    const std::string output = folder.Path("k.hex");
+    test::WriteFile(output, "OLD");
+    // Room for the port's lock file, not for the memory's records.
+    const int status = Start("prlimit", {"--fsize=200", ZELTOLINK_PATH, "receive", "--port", board.PortName(), "--from",
+                                         "0200", "--to", "02FF", output},
+                             "zeltolink");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::ReadFile(folder.Path("zeltolink.err")), "Error writing to file " + output + "\n");
+    EXPECT_EQ(test::ReadFile(output), "OLD");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"k.hex", "zeltolink.err", "zeltolink.out"}));
+}
+
 TEST_F(ZeltolinkTest, AnExistingOutputStaysAsItWasWhenTheReceiveFails)
 {
     Kim1BoardOptions options;
