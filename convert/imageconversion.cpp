@@ -1,5 +1,6 @@
 #include "convert/imageconversion.h"
 
+#include "files/filemessages.h"
 #include "formats/cassette/cassettefiles.h"
 #include "formats/cassette/recordingfile.h"
 #include "formats/filekinds.h"
@@ -88,6 +89,11 @@ ConversionOutcome ConvertImage(const SelectionState& selection, const Conversion
         return {};
     }
     LogImage(image, selection.InputFileName, reporter);
+    // A raw binary's own message comes from the writer, as ever.
+    if (image.Empty() && input.carriesAddresses) {
+        reporter.ShowMessage(NoDataFailure(selection.InputFileName) + ", nothing to convert");
+        return {};
+    }
     WriteOptions writing;
     writing.fill = options.fill;
     writing.id = options.id;

@@ -51,7 +51,9 @@ ConversionOutcome ConvertSelection(const SelectionState& selection, Reporter& re
     }
     // A raw binary and a tape go between each other as a stream, a record
     // at a time; every other pair meets in a memory image.
-    if (input == FileKind::PaperTape && output == FileKind::Binary)
+    // A fill asks for the tape's blocks as one run, which the stream
+    // cannot give.
+    if (input == FileKind::PaperTape && output == FileKind::Binary && !options.fill)
         return ConvertToBinary(selection, reporter);
     if (input == FileKind::Binary && (output == FileKind::Binary || output == FileKind::PaperTape))
         return ConvertToPaperTape(selection, reporter);

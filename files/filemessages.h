@@ -35,6 +35,12 @@ inline std::string InPlaceNote(const std::string& path)
     return "Writing " + path + " in place: its folder is not writable, so the old content is lost if the write fails";
 }
 
+// A file of a kind that carries its addresses, with none of them.
+inline std::string NoDataFailure(const std::string& path)
+{
+    return path + " holds no data";
+}
+
 inline std::string WriteFailure(const std::string& path)
 {
     return "Error writing to file " + path;

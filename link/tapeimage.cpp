@@ -37,6 +37,10 @@ std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t start
     options.startAddr = startAddr;
     if (!ReadImageFile(file, options, image, notes, failure))
         return std::nullopt;
+    if (image.Empty() && KindOfPath(file).carriesAddresses) {
+        failure = NoDataFailure(file) + ", nothing to send";
+        return std::nullopt;
+    }
     return PrepareTapeFrom(std::move(image), file, failure);
 }
 

@@ -49,6 +49,31 @@ TEST_F(ZeltoconvTest, RoundTripPrintsTheWindowsLogLines)
     EXPECT_EQ(ReadFile(bin), WorkedBytes);
 }
 
+// A tape of two blocks stays refused as a raw binary, unless its gap is
+// to be filled; a file of a kind with addresses and no data is told so.
+TEST_F(ZeltoconvTest, ATapeOfTwoBlocksBecomesABinaryOnlyWithAFill)
+{
+    const std::string pap = folder.Path("two.pap");
+    const std::string bin = folder.Path("two.bin");
+    WriteFile(pap, ";020200A90100AE\r\n;010204EA00F1\r\n;0000020002");
+    const Result refused = Run({pap, bin});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "No continous start address in line 1\n");
+    const Result filled = Run({"--fill", "$FF", pap, bin});
+    ASSERT_EQ(filled.status, 0) << filled.err;
+    EXPECT_EQ(ReadFile(bin), "\xA9\x01\xFF\xFF\xEA");
+    EXPECT_NE(filled.out.find("Block $0200-$0201, 2 bytes\nBlock $0204-$0204, 1 byte\nGaps filled with $FF\n"),
+              std::string::npos)
+        << filled.out;
+
+    const std::string hex = folder.Path("none.hex");
+    WriteFile(hex, ":00000001FF\n");
+    const Result empty = Run({hex, folder.Path("none.pap")});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, hex + " holds no data, nothing to convert\n");
+    EXPECT_FALSE(test::FileExists(folder.Path("none.pap")));
+}
+
 TEST_F(ZeltoconvTest, WithoutStartTheAddressIs0200AndNotLogged)
 {
     WriteFile(folder.Path("a.bin"), WorkedBytes);
