@@ -5,14 +5,22 @@
 
 namespace zelto {
 
-bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, std::string& failure)
+bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, std::string& failure,
+                   std::size_t limit)
 {
     InputByteFile file;
     if (!file.Open(path, mode)) {
         failure = OpenFailure(path);
         return false;
     }
+    const std::size_t start = bytes.size();
     while (const std::size_t count = file.Buffered(FileBufferSize)) {
+        if (bytes.size() - start + count > limit) {
+            file.Close();
+            failure = path + " is larger than " + std::to_string(limit) +
+                      " bytes, more than a program for the board's 64 KiB needs";
+            return false;
+        }
         bytes.append(reinterpret_cast<const char*>(file.Next()), count);
         file.Skip(count);
     }

@@ -2,6 +2,7 @@
 
 #include "files/nativefile.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,9 +10,16 @@
 // Whole files for the kinds that are read and written in memory.
 namespace zelto {
 
-// Reads the file at path, in mode, to its end into bytes. False, with
-// "Error opening file" or "Error reading file" in failure, when it cannot.
-bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, std::string& failure);
+// The most any kind's file of a program for the board's 64 KiB can need:
+// its text, with room to spare for what a reader skips.
+inline constexpr std::size_t MaxProgramTextBytes = 16 * 1024 * 1024;
+
+// Reads the file at path, in mode, to its end into bytes, up to limit bytes.
+// False, with "Error opening file" or "Error reading file" in failure, when
+// it cannot, and with why when the file holds more than limit bytes, where
+// reading stops.
+bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, std::string& failure,
+                   std::size_t limit = MaxProgramTextBytes);
 
 // The message for an output that cannot be created, from its name and the
 // system's error number.

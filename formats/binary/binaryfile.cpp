@@ -12,7 +12,7 @@ bool ReadBinaryFile(const std::string& path, const ReadOptions& options, MemoryI
     // A binary image needs its size, so a FIFO or a device is never one:
     // the open refuses them without waiting for a writer.
     std::string bytes;
-    if (!ReadWholeFile(path, FileMode::ReadRegularFile, bytes, failure))
+    if (!ReadWholeFile(path, FileMode::ReadRegularFile, bytes, failure, AddressSpaceBytes))
         return false;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     if (std::optional<std::string> refusal =

@@ -162,7 +162,7 @@ bool ReadKimContainerFile(const std::string& path, const ReadOptions&, MemoryIma
                           std::vector<std::string>& notes, std::string& failure)
 {
     std::string file;
-    if (!ReadWholeFile(path, FileMode::Read, file, failure))
+    if (!ReadWholeFile(path, FileMode::Read, file, failure, tape::KimContainerHeaderSize + tape::MaxKimContainerBytes))
         return false;
     CassetteImage record;
     if (const auto problem =

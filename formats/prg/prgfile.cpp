@@ -34,7 +34,9 @@ bool ReadPrgFile(const std::string& path, const ReadOptions&, MemoryImage& image
                  std::string& failure)
 {
     std::string file;
-    return ReadWholeFile(path, FileMode::Read, file, failure) && ReadPrgBytes(file, path, image, failure);
+    // The load address and all of memory.
+    return ReadWholeFile(path, FileMode::Read, file, failure, 2 + AddressSpaceBytes) &&
+           ReadPrgBytes(file, path, image, failure);
 }
 
 bool WritePrgFile(const MemoryImage& image, const std::string& path, const WriteOptions& options,

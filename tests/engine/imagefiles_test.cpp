@@ -125,6 +125,13 @@ TEST(WholeFile, IsReadOnceToItsEnd)
     EXPECT_TRUE(ReadWholeFile(folder.Path("big.bin"), FileMode::ReadRegularFile, read, failure));
     EXPECT_EQ(read, bytes);
 
+    // Reading stops once the file is past its limit.
+    read.clear();
+    EXPECT_FALSE(ReadWholeFile(folder.Path("big.bin"), FileMode::Read, read, failure, 100000));
+    EXPECT_EQ(failure, folder.Path("big.bin") +
+                           " is larger than 100000 bytes, more than a program for the board's 64 KiB needs");
+    EXPECT_LE(read.size(), 100000u);
+
     std::filesystem::create_directory(folder.Path("folder.pap"));
     for (const std::string& name : {folder.Path("missing.pap"), folder.Path("folder.pap")}) {
         EXPECT_FALSE(ReadWholeFile(name, FileMode::Read, read, failure));

@@ -65,7 +65,7 @@ TEST_F(PrgTest, RefusesAFileWithoutItsLoadAddressOrLargerThanTheMemory)
              {"", path + " holds 0 bytes, too few for a PRG: it begins with a 2-byte load address"},
              {"\x02", path + " holds 1 byte, too few for a PRG: it begins with a 2-byte load address"},
              {"\x00\x02"s + test::CountingBytes(0x10001),
-              "the block at $0200 from " + path + " is 65537 bytes, more than the board's 64 KiB of memory"},
+              path + " is larger than 65538 bytes, more than a program for the board's 64 KiB needs"},
          }) {
         MemoryImage image;
         EXPECT_FALSE(Read(file, image));

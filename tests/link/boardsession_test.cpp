@@ -289,8 +289,8 @@ TEST_F(BoardSessionTest, AnImageBeyondTheBoardsMemoryIsRefused)
             ASSERT_TRUE(tape);
             EXPECT_EQ(tape->image.ByteCount(), c.size);
         } else {
-            EXPECT_EQ(failure, "the block at $" + Hex4Text(c.start) + " from " + path + " is " + std::to_string(c.size) +
-                                   " bytes, more than the board's 64 KiB of memory");
+            // Refused once the file is past all of memory, not read to its end.
+            EXPECT_EQ(failure, path + " is larger than 65536 bytes, more than a program for the board's 64 KiB needs");
         }
     }
 }

@@ -224,7 +224,7 @@ TEST_F(LinkPortTest, ADamagedTapeOrAnImageTooLargeIsRefusedBeforeThePortIsOpened
     const LinkRun tooLarge = Send(request);
     EXPECT_EQ(tooLarge.outcome, link::LinkEnd::Failed);
     EXPECT_EQ(tooLarge.message,
-              "the block at $0200 from " + request.file + " is 65537 bytes, more than the board's 64 KiB of memory");
+              request.file + " is larger than 65536 bytes, more than a program for the board's 64 KiB needs");
 }
 
 TEST_F(LinkPortTest, ARequestOutsideTheAddressRangeIsRefused)
