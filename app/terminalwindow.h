@@ -2,6 +2,7 @@
 
 #include "boarddialog.h"
 #include "linkrequest.h"
+#include "terminalcommandtable.h"
 
 #include <QWidget>
 
@@ -50,6 +51,8 @@ public:
     void Send(const link::SendRequest& request);
     void Receive(const link::ReceiveRequest& request);
     void Wake();
+    // One of the terminals' commands, as its button does it.
+    void Do(link::TerminalCommand command);
 
 signals:
     // The line has stopped: the port went away or could not be opened.
@@ -68,6 +71,7 @@ private:
     void AskTypeFile();
     void AskSend();
     void AskReceive();
+    void AskCapture();
     void AskSave();
     void Paste();
 
@@ -77,6 +81,8 @@ private:
     QLabel* status_;
     std::shared_ptr<Worker> worker_;
     QThread* thread_ = nullptr;
+    // As the line's side last told.
+    bool capturing_ = false;
 };
 
 }  // namespace zelto

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace zelto::link {
 
@@ -27,6 +28,6 @@ private:
 };
 
 // The list that Ctrl-] h shows.
-const char* EscapeHelpText();
+std::string EscapeHelpText();
 
 }  // namespace zelto::link
