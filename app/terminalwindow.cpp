@@ -29,6 +29,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace zelto {
 
 namespace {
@@ -323,7 +325,7 @@ void TerminalWindow::Do(link::TerminalCommand command)
         AskCapture();
         return;
     case link::TerminalCommand::Help:
-        Note(QString::fromStdString(link::TerminalCommandList("The buttons, or Alt and their letter:")));
+        Note(QString::fromStdString(link::TerminalCommandList("The buttons, or Alt and their letter:")).trimmed());
         return;
     case link::TerminalCommand::Quit:
         close();

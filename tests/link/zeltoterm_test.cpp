@@ -458,15 +458,17 @@ TEST_F(ZeltotermTest, ReceiveWritesTheBoardsMemoryAndTheTerminalGoesOn)
     PtyProgram term({"term", "--port", board.PortName(), "--wake"});
     ASSERT_TRUE(term.WaitFor("KIM\r\n0000 00 ")) << term.shown;
 
+    // Ctrl-] r, and the range typed at its question.
+    const auto receive = [&](const std::string& range) {
+        term.Type("\x1dr");
+        ASSERT_TRUE(term.WaitFor("[0200 02FF]: ")) << term.shown;
+        term.Type(range + "\r");
+    };
     // A range that is none is told, and nothing is asked further.
-    term.Type("\x1dr");
-    ASSERT_TRUE(term.WaitFor("[0200 02FF]: ")) << term.shown;
-    term.Type("0302 0300\r");
+    receive("0302 0300");
     ASSERT_TRUE(term.WaitFor("Please type two addresses, the first not above the second, each ")) << term.shown;
 
-    term.Type("\x1dr");
-    ASSERT_TRUE(term.WaitFor("[0200 02FF]: ")) << term.shown;
-    term.Type("0300 $0302\r");
+    receive("0300 $0302");
     ASSERT_TRUE(term.WaitFor("Receive into file: ")) << term.shown;
     term.Type(output + "\r");
     ASSERT_TRUE(term.WaitFor("Wrote $0300-$0302 to " + output, 30s)) << term.shown;
@@ -475,9 +477,7 @@ TEST_F(ZeltotermTest, ReceiveWritesTheBoardsMemoryAndTheTerminalGoesOn)
 
     // An output that cannot be created is refused before the board hears it.
     const std::size_t heard = board.ReceivedCount();
-    term.Type("\x1dr");
-    ASSERT_TRUE(term.WaitFor("[0200 02FF]: ")) << term.shown;
-    term.Type("\r");
+    receive("");
     ASSERT_TRUE(term.WaitFor("Receive into file: ")) << term.shown;
     term.Type(folder.Path("nodir/back.bin") + "\r");
     ASSERT_TRUE(term.WaitFor("opening file " + folder.Path("nodir/back.bin"))) << term.shown;
