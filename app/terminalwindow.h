@@ -33,9 +33,10 @@ private:
 
 // A terminal on the board's line, as zeltolink term is: the board's output
 // in a fixed-pitch view, what is typed or pasted there going to the board
-// at its pace. It types a text file, sends a program and receives memory
-// over the same open port, and saves what it shows. The line runs on a
-// thread of its own; the window closes the port when it goes.
+// at its pace. Its buttons are the terminals' commands (TerminalCommandTable:
+// a text file typed, a program sent and memory received over the same open
+// port, a break, a capture), and it pastes and saves what it shows. The
+// line runs on a thread of its own; the window closes the port when it goes.
 class TerminalWindow : public QWidget {
     Q_OBJECT
 

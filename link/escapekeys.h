@@ -27,7 +27,7 @@ private:
     bool escaped_ = false;
 };
 
-// The list that Ctrl-] h shows.
+// The list that Ctrl-] h shows: the terminals' commands, and Ctrl-] itself.
 std::string EscapeHelpText();
 
 }  // namespace zelto::link
