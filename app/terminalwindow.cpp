@@ -1,17 +1,17 @@
 #include "terminalwindow.h"
 
 #include "boardaddress.h"
-#include "boardsession.h"
 #include "capturefile.h"
 #include "convert/selectioncommands.h"
 #include "convert/selectionstate.h"
 #include "dialogs.h"
 #include "files/filemessages.h"
+#include "linetransfer.h"
 #include "linkobserver.h"
 #include "linktiming.h"
-#include "porttransfer.h"
 #include "serialportline.h"
 #include "tapeimage.h"
+#include "terminalcommandtable.h"
 #include "terminalsession.h"
 
 #include <QApplication>
@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace zelto {
 
@@ -49,7 +51,7 @@ TerminalLineDialog::TerminalLineDialog(QWidget* parent)
 }
 
 struct TerminalWindow::Job {
-    enum class Kind { Keys, TypeText, Send, Receive, Wake };
+    enum class Kind { Keys, TypeText, Send, Receive, Wake, Break, Capture };
     Kind kind = Kind::Keys;
     std::string text;
     link::SendRequest send;
@@ -85,14 +87,19 @@ public:
                 session.RunUntil(line.Now() + WorkSlice);
                 if (session.TakeMissedEcho())
                     Log(link::MissedEchoNote(port_));
+                if (const std::optional<std::string> failure = capture_.Flush())
+                    StopCapture(link::CaptureFailedNote(*failure));
             }
         } catch (const link::LinkFailure& failure) {
             End(failure.what());
         }
+        if (capture_.IsOpen())
+            StopCapture(link::CaptureStoppedNote(capture_.Path()));
     }
 
     void Show(const std::string& text) override
     {
+        capture_.Append(text);
         Post([text](TerminalWindow& window) { window.Show(FromBoard(text)); });
     }
 
@@ -130,20 +137,41 @@ private:
                 Log(failure.what());
             }
             return;
-        case Job::Kind::Send: {
-            const link::PreparedSend prepared = link::PrepareSend(job.send, *this);
-            Tell(prepared.tape ? link::SendProgram(line, job.send, *prepared.tape, *this) : prepared.refusal, line);
+        case Job::Kind::Send:
+            Tell(link::SendOnLine(line, job.send, *this), line);
             return;
-        }
         case Job::Kind::Receive:
-            if (std::optional<std::string> problem = link::RequestProblem(job.receive))
-                Log(*problem);
-            else if (std::optional<std::string> refusal = link::OutputCreateProblem(job.receive.output))
-                Log(*refusal);
+            Tell(link::ReceiveOnLine(line, job.receive, *this), line);
+            return;
+        case Job::Kind::Break:
+            Log(link::BreakNote(line.SendBreak()));
+            return;
+        case Job::Kind::Capture:
+            if (capture_.IsOpen())
+                StopCapture(link::CaptureStoppedNote(capture_.Path()));
             else
-                Tell(link::ReceiveMemory(line, job.receive, *this), line);
+                StartCapture(job.text);
             return;
         }
+    }
+
+    void StartCapture(const std::string& path)
+    {
+        if (const std::optional<std::string> failure = capture_.Open(path)) {
+            Log(*failure);
+            return;
+        }
+        Log(link::CapturingNote(path));
+        Post([](TerminalWindow& window) { window.capturing_ = true; });
+    }
+
+    // Closes the capture, and tells note (or the failure to close it).
+    void StopCapture(const std::string& note)
+    {
+        if (const std::optional<std::string> failure = capture_.Close())
+            Log(*failure);
+        Log(note);
+        Post([](TerminalWindow& window) { window.capturing_ = false; });
     }
 
     void Tell(const std::optional<std::string>& failure)
@@ -182,6 +210,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::deque<Job> jobs_;
+    link::CaptureFile capture_;
 };
 
 TerminalWindow::TerminalWindow(const QString& port, std::int32_t speed, QWidget* parent)
@@ -202,19 +231,20 @@ TerminalWindow::TerminalWindow(const QString& port, std::int32_t speed, QWidget*
     status_ = new QLabel(QStringLiteral("Keys and pastes go to the board at its pace"), this);
 
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](const QString& name, const QString& text, void (TerminalWindow::*action)()) {
+    const auto button = [&](const QString& name, const QString& text, const std::function<void()>& action) {
         auto* pushButton = new QPushButton(text, this);
         pushButton->setObjectName(name);
         pushButton->setFocusPolicy(Qt::NoFocus);
-        connect(pushButton, &QPushButton::clicked, this, [this, action] { RunHandler([this, action] { (this->*action)(); }); });
+        connect(pushButton, &QPushButton::clicked, this, [action] { RunHandler(action); });
         buttons->addWidget(pushButton);
     };
-    button(QStringLiteral("wake"), QStringLiteral("&Wake"), &TerminalWindow::Wake);
-    button(QStringLiteral("paste"), QStringLiteral("&Paste"), &TerminalWindow::Paste);
-    button(QStringLiteral("typeFile"), QStringLiteral("&Type file..."), &TerminalWindow::AskTypeFile);
-    button(QStringLiteral("sendProgram"), QStringLiteral("&Send program..."), &TerminalWindow::AskSend);
-    button(QStringLiteral("receiveMemory"), QStringLiteral("&Receive memory..."), &TerminalWindow::AskReceive);
-    button(QStringLiteral("save"), QStringLiteral("Sa&ve..."), &TerminalWindow::AskSave);
+    // The terminals' commands, then the window's own.
+    for (const link::TerminalCommandRow& row : link::TerminalCommandTable()) {
+        button(QString::fromLatin1(row.name), QString::fromLatin1(row.label),
+               [this, command = row.command] { Do(command); });
+    }
+    button(QStringLiteral("paste"), QStringLiteral("&Paste"), [this] { Paste(); });
+    button(QStringLiteral("save"), QStringLiteral("Sa&ve..."), [this] { AskSave(); });
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -271,6 +301,36 @@ void TerminalWindow::Receive(const link::ReceiveRequest& request)
 void TerminalWindow::Wake()
 {
     Queue({Job::Kind::Wake, {}, {}, {}});
+}
+
+void TerminalWindow::Do(link::TerminalCommand command)
+{
+    switch (command) {
+    case link::TerminalCommand::Wake:
+        Wake();
+        return;
+    case link::TerminalCommand::TypeFile:
+        AskTypeFile();
+        return;
+    case link::TerminalCommand::SendProgram:
+        AskSend();
+        return;
+    case link::TerminalCommand::ReceiveMemory:
+        AskReceive();
+        return;
+    case link::TerminalCommand::Break:
+        Queue({Job::Kind::Break, {}, {}, {}});
+        return;
+    case link::TerminalCommand::Capture:
+        AskCapture();
+        return;
+    case link::TerminalCommand::Help:
+        Note(QString::fromStdString(link::TerminalCommandList("The buttons, or Alt and their letter:")).trimmed());
+        return;
+    case link::TerminalCommand::Quit:
+        close();
+        return;
+    }
 }
 
 void TerminalWindow::Show(const QString& text)
@@ -370,17 +430,12 @@ void TerminalWindow::AskReceive()
     bool ok = false;
     const QString range = QInputDialog::getText(this, QStringLiteral("Receive memory"),
                                                 QStringLiteral("From and to (both included):"), QLineEdit::Normal,
-                                                QStringLiteral("0200 02FF"), &ok);
+                                                QString::fromLatin1(link::ProposedBoardRange), &ok);
     if (!ok)
         return;
-    const QStringList ends = range.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const std::optional<std::uint16_t> from =
-        ends.size() == 2 ? link::ParseBoardAddress(ends[0].toStdString()) : std::nullopt;
-    const std::optional<std::uint16_t> to =
-        ends.size() == 2 ? link::ParseBoardAddress(ends[1].toStdString()) : std::nullopt;
-    if (!from || !to || *from > *to) {
-        ShowMessageBox(this, QStringLiteral("Please type two addresses, the first not above the second, each ") +
-                                 QString::fromUtf8(link::BoardAddressForm));
+    const std::optional<link::BoardRange> ends = link::ParseBoardRange(range.toStdString());
+    if (!ends) {
+        ShowMessageBox(this, QString::fromStdString(link::BoardRangeRequest()));
         return;
     }
     const QString output = QFileDialog::getSaveFileName(this, QStringLiteral("Receive memory into"));
@@ -389,9 +444,22 @@ void TerminalWindow::AskReceive()
     link::ReceiveRequest request;
     request.port = port_.toStdString();
     request.baud = speed_;
-    request.ranges = {{*from, *to}};
+    request.ranges = {*ends};
     request.output = output.toStdString();
     Receive(request);
+}
+
+void TerminalWindow::AskCapture()
+{
+    if (capturing_) {
+        Queue({Job::Kind::Capture, {}, {}, {}});
+        return;
+    }
+    // The capture is appended to, as zeltolink term's is: nothing to replace.
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Capture to a file"), {}, {}, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty())
+        Queue({Job::Kind::Capture, path.toStdString(), {}, {}});
 }
 
 void TerminalWindow::AskSave()

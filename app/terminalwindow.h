@@ -2,6 +2,7 @@
 
 #include "boarddialog.h"
 #include "linkrequest.h"
+#include "terminalcommandtable.h"
 
 #include <QWidget>
 
@@ -32,9 +33,10 @@ private:
 
 // A terminal on the board's line, as zeltolink term is: the board's output
 // in a fixed-pitch view, what is typed or pasted there going to the board
-// at its pace. It types a text file, sends a program and receives memory
-// over the same open port, and saves what it shows. The line runs on a
-// thread of its own; the window closes the port when it goes.
+// at its pace. Its buttons are the terminals' commands (TerminalCommandTable:
+// a text file typed, a program sent and memory received over the same open
+// port, a break, a capture), and it pastes and saves what it shows. The
+// line runs on a thread of its own; the window closes the port when it goes.
 class TerminalWindow : public QWidget {
     Q_OBJECT
 
@@ -50,6 +52,8 @@ public:
     void Send(const link::SendRequest& request);
     void Receive(const link::ReceiveRequest& request);
     void Wake();
+    // One of the terminals' commands, as its button does it.
+    void Do(link::TerminalCommand command);
 
 signals:
     // The line has stopped: the port went away or could not be opened.
@@ -68,6 +72,7 @@ private:
     void AskTypeFile();
     void AskSend();
     void AskReceive();
+    void AskCapture();
     void AskSave();
     void Paste();
 
@@ -77,6 +82,8 @@ private:
     QLabel* status_;
     std::shared_ptr<Worker> worker_;
     QThread* thread_ = nullptr;
+    // As the line's side last told.
+    bool capturing_ = false;
 };
 
 }  // namespace zelto

@@ -1,7 +1,6 @@
 #include "terminalcommands.h"
 
 #include "boardaddress.h"
-#include "boardsession.h"
 #include "capturefile.h"
 #include "convert/selectioncommands.h"
 #include "convert/selectionstate.h"
@@ -9,10 +8,11 @@
 #include "files/filemessages.h"
 #include "formats/papertape/papertapeformat.h"
 #include "hostterminal.h"
+#include "linetransfer.h"
 #include "linktiming.h"
-#include "porttransfer.h"
 #include "serialportline.h"
 #include "tapeimage.h"
+#include "terminalcommandtable.h"
 #include "terminalsession.h"
 
 #include <iostream>
@@ -88,15 +88,6 @@ private:
     bool cancelled_ = false;
 };
 
-// Loads the request's file into the board on the open line.
-link::LinkOutcome SendOnLine(link::SerialLine& line, const link::SendRequest& request, link::LinkObserver& observer)
-{
-    const link::PreparedSend prepared = link::PrepareSend(request, observer);
-    if (!prepared.tape)
-        return prepared.refusal;
-    return link::SendProgram(line, request, *prepared.tape, observer);
-}
-
 class Terminal {
 public:
     Terminal(link::SerialLine& line, const TerminalOptions& options, ConsoleScreen& screen, HostTerminal& host)
@@ -139,30 +130,34 @@ private:
     // False for quit.
     bool Command(std::uint8_t letter)
     {
-        switch (letter) {
-        case 'q':
+        const std::optional<link::TerminalCommand> command = link::TerminalCommandOfKey(static_cast<char>(letter));
+        if (!command) {
+            screen_.Note(std::string("Ctrl-] ") + static_cast<char>(letter) + " is no command; Ctrl-] h lists them");
+            return true;
+        }
+        switch (*command) {
+        case link::TerminalCommand::Quit:
             return false;
-        case 'h':
+        case link::TerminalCommand::Help:
             screen_.Note(link::EscapeHelpText());
             break;
-        case 'w':
+        case link::TerminalCommand::Wake:
             Wake();
             break;
-        case 'b':
-            screen_.Note(line_.SendBreak() ? "Sent a break" : "This port cannot send a break");
+        case link::TerminalCommand::Break:
+            screen_.Note(link::BreakNote(line_.SendBreak()));
             break;
-        case 'c':
+        case link::TerminalCommand::Capture:
             ToggleCapture();
             break;
-        case 't':
+        case link::TerminalCommand::TypeFile:
             TypeFile();
             break;
-        case 's':
+        case link::TerminalCommand::SendProgram:
             SendFile();
             break;
-        default:
-            screen_.Note(std::string("Ctrl-] ") + static_cast<char>(letter) +
-                         " is no command; Ctrl-] h lists them");
+        case link::TerminalCommand::ReceiveMemory:
+            ReceiveMemory();
             break;
         }
         return true;
@@ -185,7 +180,7 @@ private:
             const std::string path = screen_.capture.Path();
             if (const std::optional<std::string> failure = screen_.capture.Close())
                 screen_.Note(*failure);
-            screen_.Note("Capture to " + path + " stopped");
+            screen_.Note(link::CaptureStoppedNote(path));
             return;
         }
         const std::optional<std::string> path = options_.capture ? options_.capture : Ask("Capture to file: ");
@@ -233,12 +228,42 @@ private:
             }
         }
         NotedSend observer(screen_, host_, keptKeys_);
-        const link::LinkOutcome outcome = SendOnLine(line_, request, observer);
-        if (outcome.end != link::LinkEnd::Done) {
-            if (line_.Gone())
-                throw link::LinkFailure(outcome.message);
-            screen_.Note(outcome.message);
+        Tell(link::SendOnLine(line_, request, observer));
+    }
+
+    void ReceiveMemory()
+    {
+        const std::optional<std::string> text =
+            Ask(std::string("Receive from and to (both included) [") + link::ProposedBoardRange + "]: ");
+        if (!text)
+            return;
+        const std::optional<link::BoardRange> range =
+            link::ParseBoardRange(text->empty() ? std::string(link::ProposedBoardRange) : *text);
+        if (!range) {
+            screen_.Note(link::BoardRangeRequest());
+            return;
         }
+        const std::optional<std::string> path = Ask("Receive into file: ");
+        if (!path || path->empty())
+            return;
+        link::ReceiveRequest request;
+        request.port = options_.port;
+        request.baud = options_.baud;
+        request.ranges = {*range};
+        request.output = *path;
+        NotedSend observer(screen_, host_, keptKeys_);
+        Tell(link::ReceiveOnLine(line_, request, observer));
+    }
+
+    // A send's or a receive's failure as a note; a port gone ends the
+    // terminal.
+    void Tell(const link::LinkOutcome& outcome)
+    {
+        if (outcome.end == link::LinkEnd::Done)
+            return;
+        if (line_.Gone())
+            throw link::LinkFailure(outcome.message);
+        screen_.Note(outcome.message);
     }
 
     // A line typed at the keyboard, shown as it is typed; nothing when
@@ -283,13 +308,13 @@ private:
     }
 
 public:
-    void NoteCapture() { screen_.Note("Capturing to " + screen_.capture.Path()); }
+    void NoteCapture() { screen_.Note(link::CapturingNote(screen_.capture.Path())); }
 
 private:
     void StopCapture(const std::string& failure)
     {
         screen_.capture.Close();
-        screen_.Note(failure + "; capture stopped");
+        screen_.Note(link::CaptureFailedNote(failure));
     }
 
     link::SerialLine& line_;

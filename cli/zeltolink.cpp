@@ -2,7 +2,6 @@
 // memory back, printing the log lines that the window's Board menu shows.
 
 #include "boardaddress.h"
-#include "boardsession.h"
 #include "commandlinewords.h"
 #include "convert/selectioncommands.h"
 #include "convert/version.h"
@@ -401,10 +400,10 @@ int Run(int argc, char** argv)
             return zelto::RunSendThenTerminal(
                 TerminalOptionsOf(*arguments, request.port, baud),
                 [&](zelto::link::SerialLine& line) {
-                    return zelto::link::SendProgram(line, request, *prepared.tape, observer);
+                    return zelto::link::SendPrepared(line, request, prepared, observer);
                 },
                 [&](const zelto::link::LinkOutcome& outcome) { return observer.End(outcome); });
-        return observer.End(zelto::link::SendOverPort(request, *prepared.tape, observer));
+        return observer.End(zelto::link::SendOverPort(request, prepared, observer));
     }
 
     if (arguments->command == "term" || arguments->command == "type") {

@@ -2,13 +2,20 @@
 
 #include "formats/papertape/papertapeformat.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace zelto::link {
 
 std::string BoardAddressRequest()
 {
     return std::string("Please type ") + BoardAddressForm;
+}
+
+std::string BoardRangeRequest()
+{
+    return std::string("Please type two addresses, the first not above the second, each ") + BoardAddressForm;
 }
 
 std::optional<std::uint16_t> ParseBoardAddress(std::string_view text)
@@ -32,6 +39,24 @@ std::optional<std::uint16_t> ParseBoardAddress(std::string_view text)
         address = static_cast<std::uint16_t>(address * 16 + ConvertFromHex(digit));
     }
     return address;
+}
+
+std::optional<BoardRange> ParseBoardRange(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (words.size() != 2)
+        return std::nullopt;
+    const std::optional<std::uint16_t> from = ParseBoardAddress(words[0]);
+    const std::optional<std::uint16_t> to = ParseBoardAddress(words[1]);
+    if (!from || !to || *from > *to)
+        return std::nullopt;
+    return BoardRange{*from, *to};
 }
 
 }  // namespace zelto::link

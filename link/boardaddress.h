@@ -1,5 +1,7 @@
 #pragma once
 
+#include "linkrequest.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,5 +18,13 @@ std::string BoardAddressRequest();
 // four digits, bare or after $ or 0x, spaces around allowed. Nothing for any
 // other text, an empty one too.
 std::optional<std::uint16_t> ParseBoardAddress(std::string_view text);
+
+// A range of memory as the terminals ask for it: two addresses apart by
+// spaces, the first not above the second, both included; nothing for any
+// other text.
+std::optional<BoardRange> ParseBoardRange(std::string_view text);
+// The range the terminals propose, and the message for a range that is none.
+inline constexpr const char* ProposedBoardRange = "0200 02FF";
+std::string BoardRangeRequest();
 
 }  // namespace zelto::link

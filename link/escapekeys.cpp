@@ -1,5 +1,7 @@
 #include "escapekeys.h"
 
+#include "terminalcommandtable.h"
+
 namespace zelto::link {
 
 EscapedKey EscapeKeys::Feed(std::uint8_t key)
@@ -18,17 +20,9 @@ EscapedKey EscapeKeys::Feed(std::uint8_t key)
     return {EscapedKey::Kind::Command, letter};
 }
 
-const char* EscapeHelpText()
+std::string EscapeHelpText()
 {
-    return "Ctrl-] then:\n"
-           "  q  quit\n"
-           "  s  send a program file\n"
-           "  t  type a text file\n"
-           "  w  wake the board (DEL, then its prompt)\n"
-           "  b  send a break\n"
-           "  c  capture on/off\n"
-           "  h  this list\n"
-           "  Ctrl-]  send Ctrl-] itself\n";
+    return TerminalCommandList("Ctrl-] then:") + "  Ctrl-]  send Ctrl-] itself\n";
 }
 
 }  // namespace zelto::link

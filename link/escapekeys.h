@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace zelto::link {
 
@@ -26,7 +27,7 @@ private:
     bool escaped_ = false;
 };
 
-// The list that Ctrl-] h shows.
-const char* EscapeHelpText();
+// The list that Ctrl-] h shows: the terminals' commands, and Ctrl-] itself.
+std::string EscapeHelpText();
 
 }  // namespace zelto::link

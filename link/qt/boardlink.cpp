@@ -74,8 +74,7 @@ bool BoardLink::StartSend(const SendRequest& request)
     if (IsBusy())
         return false;
     Start([request](LinkObserver& observer) {
-        const PreparedSend prepared = PrepareSend(request, observer);
-        return prepared.tape ? SendOverPort(request, *prepared.tape, observer) : prepared.refusal;
+        return SendOverPort(request, PrepareSend(request, observer), observer);
     });
     return true;
 }

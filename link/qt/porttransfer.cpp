@@ -1,57 +1,24 @@
 #include "porttransfer.h"
 
 #include "boardsession.h"
-#include "monitormemory.h"
 #include "serialportline.h"
-
-#include "convert/lookalike.h"
-#include "formats/filekinds.h"
-#include "formats/papertape/papertapeformat.h"
 
 namespace zelto::link {
 
-PreparedSend PrepareSend(const SendRequest& request, LinkObserver& observer)
+LinkOutcome SendOverPort(const SendRequest& request, const PreparedSend& prepared, LinkObserver& observer)
 {
-    if (std::optional<std::string> problem = RequestProblem(request))
-        return {std::nullopt, LinkOutcome::Failed(*problem)};
-    if (!KindOfPath(request.file).carriesAddresses) {
-        if (const std::optional<std::string> note = LookAlikeNote(request.file))
-            observer.Log("Note: " + *note);
-    }
-    std::string failure;
-    std::vector<std::string> notes;
-    std::optional<TapeImage> tape = PrepareTape(request.file, request.startAddr, notes, failure);
-    for (const std::string& note : notes)
-        observer.Log(note);
-    if (!tape)
-        return {std::nullopt, LinkOutcome::Failed(failure)};
-    if (std::optional<std::string> problem = MonitorMemoryProblem(request, *tape))
-        return {std::nullopt, LinkOutcome::Failed(*problem)};
-    observer.Log("Prepared " + RecordsText(tape->records.size()) + " for " + RangesText(tape->image) + " from " +
-                 request.file);
-    // Go stays what the user asks for; the file's own start is a hint.
-    if (const std::optional<std::uint16_t> start = tape->image.start) {
-        const std::string address = Hex4Text(*start);
-        observer.Log(request.file + " names its start address $" + address + "; Go " + address + " runs it");
-    }
-    return {std::move(tape), LinkOutcome::Done()};
-}
-
-LinkOutcome SendOverPort(const SendRequest& request, const TapeImage& tape, LinkObserver& observer)
-{
+    if (!prepared.tape)
+        return prepared.refusal;
     SerialPortLine line(request.port, request.baud);
     if (!line.OpenFailure().empty())
         return LinkOutcome::Failed(line.OpenFailure());
-    return SendProgram(line, request, tape, observer);
+    return SendPrepared(line, request, prepared, observer);
 }
 
 LinkOutcome ReceiveOverPort(const ReceiveRequest& request, LinkObserver& observer)
 {
-    if (std::optional<std::string> problem = RequestProblem(request))
-        return LinkOutcome::Failed(*problem);
-    // Known before the board is woken, not after the whole dump.
-    if (std::optional<std::string> problem = OutputCreateProblem(request.output))
-        return LinkOutcome::Failed(*problem);
+    if (std::optional<std::string> refusal = ReceiveRefusal(request))
+        return LinkOutcome::Failed(*refusal);
     SerialPortLine line(request.port, request.baud);
     if (!line.OpenFailure().empty())
         return LinkOutcome::Failed(line.OpenFailure());

@@ -1,16 +1,19 @@
 // The terminal window against the board model on a pseudo-terminal: keys
 // and a paste typed at the board's pace, a text file typed, a program sent
 // and memory received over the open port, what it shows saved, and a board
-// that goes away.
+// that goes away; every command of the terminals' table as a button.
 
 #include "kim1board.h"
 #include "linkrequest.h"
+#include "modalscript.h"
+#include "terminalcommandtable.h"
 #include "terminalwindow.h"
 #include "zeltotestmain.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -96,6 +99,87 @@ private slots:
         // The terminal goes on after them, on the same port.
         window.TypeKeys(QStringLiteral("0401 "));
         QTRY_VERIFY_WITH_TIMEOUT(window.Shown().endsWith(QStringLiteral("0401 \n0401 A5 ")), LineTimeoutMs);
+    }
+
+    void offersEveryCommandOfTheTable()
+    {
+        Kim1Board board;
+        TerminalWindow window(QString::fromStdString(board.PortName()), 9600);
+        window.show();
+        // The buttons' letters work in the active window.
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (const link::TerminalCommandRow& row : link::TerminalCommandTable()) {
+            auto* button = window.findChild<QPushButton*>(QString::fromLatin1(row.name));
+            QVERIFY2(button, row.name);
+            QCOMPARE(button->text(), QString::fromLatin1(row.label));
+            // Its marked letter is the key zeltolink term takes after Ctrl-].
+            QVERIFY2(button->text().contains(QLatin1Char('&') + QChar::fromLatin1(row.key), Qt::CaseInsensitive),
+                     row.name);
+        }
+        // Help lists them all, from the keyboard too.
+        auto* view = window.findChild<QPlainTextEdit*>(QStringLiteral("terminalView"));
+        QTest::keyClick(view, Qt::Key_H, Qt::AltModifier);
+        for (const link::TerminalCommandRow& row : link::TerminalCommandTable()) {
+            const QString line = QStringLiteral("  %1  %2\n").arg(QChar::fromLatin1(row.key), QString::fromLatin1(row.help));
+            QTRY_VERIFY2(window.Shown().contains(line), qPrintable(line));
+        }
+        QVERIFY(window.Shown().startsWith(QStringLiteral("*** ")));
+        QCOMPARE(board.ReceivedCount(), std::size_t{0});
+    }
+
+    void breaksAndCapturesWhatTheBoardPrints()
+    {
+        QTemporaryDir folder;
+        const QString capture = folder.filePath(QStringLiteral("capture.txt"));
+        QFile before(capture);
+        QVERIFY(before.open(QIODevice::WriteOnly));
+        before.write("before\n");
+        before.close();
+        Kim1Board board;
+        TerminalWindow window(QString::fromStdString(board.PortName()), 9600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.findChild<QPushButton*>(QStringLiteral("break"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Shown().contains(QStringLiteral("*** Sent a break\n")), LineTimeoutMs);
+
+        {
+            // Appended to, as zeltolink term does: nothing asked before.
+            ModalScript script({TypeFileName(capture)});
+            window.findChild<QPushButton*>(QStringLiteral("capture"))->click();
+            QTRY_VERIFY(script.Finished());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(window.Shown().contains(QStringLiteral("*** Capturing to ") + capture),
+                                 LineTimeoutMs);
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* view = window.findChild<QPlainTextEdit*>(QStringLiteral("terminalView"));
+        QTest::keyClick(view, Qt::Key_W, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Shown().contains(QStringLiteral("KIM\n0000 00 ")), LineTimeoutMs);
+        window.findChild<QPushButton*>(QStringLiteral("capture"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.Shown().contains(QStringLiteral("*** Capture to ") + capture +
+                                                         QStringLiteral(" stopped")),
+                                 LineTimeoutMs);
+        window.TypeKeys(QStringLiteral("0500 "));
+        QTRY_VERIFY_WITH_TIMEOUT(window.Shown().contains(QStringLiteral("0500 00 ")), LineTimeoutMs);
+
+        QFile captured(capture);
+        QVERIFY(captured.open(QIODevice::ReadOnly));
+        const QByteArray text = captured.readAll();
+        QVERIFY2(text.startsWith("before\n\nKIM\n0000 00 "), text.constData());
+        QVERIFY2(!text.contains("***") && !text.contains("0500"), text.constData());
+    }
+
+    void quitClosesTheWindowAndItsPort()
+    {
+        Kim1Board board;
+        QPointer<TerminalWindow> window = new TerminalWindow(QString::fromStdString(board.PortName()), 9600);
+        window->show();
+        window->Wake();
+        QTRY_VERIFY_WITH_TIMEOUT(window->Shown().contains(QStringLiteral("KIM")), LineTimeoutMs);
+        window->findChild<QPushButton*>(QStringLiteral("quit"))->click();
+        QTRY_VERIFY(window.isNull());
     }
 
     void aPortThatGoesAwayEndsTheLine()

@@ -6,12 +6,14 @@
 #include "kim1board.h"
 #include "programs/HelloProgram.h"
 #include "programs/LineProgram.h"
+#include "terminalcommandtable.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
@@ -409,6 +411,86 @@ TEST_F(ZeltotermTest, EscapeCommands)
     EXPECT_NE(captured.find("0308 00 "), std::string::npos) << captured;
     EXPECT_EQ(captured.find("***"), std::string::npos) << captured;
     EXPECT_EQ(captured.find("0500"), std::string::npos) << captured;
+}
+
+// What each command of the terminals' table shows when its key follows
+// Ctrl-]: a row without an entry here fails, so that a new command is
+// tried in zeltolink term too.
+const std::map<link::TerminalCommand, std::string> CommandAnswers = {
+    {link::TerminalCommand::Wake, "KIM\r\n0000 00 "},
+    {link::TerminalCommand::TypeFile, "Text file to type: "},
+    {link::TerminalCommand::SendProgram, "Program file to send: "},
+    {link::TerminalCommand::ReceiveMemory, "Receive from and to (both included) [0200 02FF]: "},
+    {link::TerminalCommand::Break, "*** Sent a break"},
+    {link::TerminalCommand::Capture, "Capture to file: "},
+    {link::TerminalCommand::Help, "Ctrl-] then:"},
+    {link::TerminalCommand::Quit, ""},
+};
+
+TEST_F(ZeltotermTest, OffersEveryCommandOfTheTable)
+{
+    Kim1Board board;
+    PtyProgram term({"term", "--port", board.PortName()});
+    ASSERT_TRUE(term.WaitFor("Ctrl-] q quits")) << term.shown;
+    term.Type("\x1dh");
+    for (const link::TerminalCommandRow& row : link::TerminalCommandTable())
+        ASSERT_TRUE(term.WaitFor(std::string("  ") + row.key + "  " + row.help + "\r\n")) << row.name << term.shown;
+    for (const link::TerminalCommandRow& row : link::TerminalCommandTable()) {
+        ASSERT_EQ(CommandAnswers.count(row.command), 1u) << row.name;
+        if (row.command == link::TerminalCommand::Quit)
+            continue;
+        // Upper case as well; a question is left with Esc.
+        term.Type(std::string("\x1d") + static_cast<char>(row.key - 'a' + 'A'));
+        ASSERT_TRUE(term.WaitFor(CommandAnswers.at(row.command))) << row.name << term.shown;
+        if (CommandAnswers.at(row.command).ends_with(": "))
+            term.Type("\x1b");
+    }
+    term.Type("\x1dq");
+    EXPECT_EQ(term.Wait(), 0) << term.shown;
+    EXPECT_EQ(term.shown.find("is no command"), std::string::npos) << term.shown;
+}
+
+TEST_F(ZeltotermTest, ReceiveWritesTheBoardsMemoryAndTheTerminalGoesOn)
+{
+    Kim1Board board;
+    board.SetMemory(0x0300, {0x5A, 0xA5, 0x17});
+    const std::string output = folder.Path("back.pap");
+    PtyProgram term({"term", "--port", board.PortName(), "--wake"});
+    ASSERT_TRUE(term.WaitFor("KIM\r\n0000 00 ")) << term.shown;
+
+    // Ctrl-] r, and the range typed at its question.
+    const auto receive = [&](const std::string& range) {
+        term.Type("\x1dr");
+        ASSERT_TRUE(term.WaitFor("[0200 02FF]: ")) << term.shown;
+        term.Type(range + "\r");
+    };
+    // A range that is none is told, and nothing is asked further.
+    receive("0302 0300");
+    ASSERT_TRUE(term.WaitFor("Please type two addresses, the first not above the second, each ")) << term.shown;
+
+    receive("0300 $0302");
+    ASSERT_TRUE(term.WaitFor("Receive into file: ")) << term.shown;
+    term.Type(output + "\r");
+    ASSERT_TRUE(term.WaitFor("Wrote $0300-$0302 to " + output, 30s)) << term.shown;
+    term.Type("0301 ");
+    ASSERT_TRUE(term.WaitFor("0301 A5 ")) << term.shown;
+
+    // An output that cannot be created is refused before the board hears it.
+    const std::size_t heard = board.ReceivedCount();
+    receive("");
+    ASSERT_TRUE(term.WaitFor("Receive into file: ")) << term.shown;
+    term.Type(folder.Path("nodir/back.bin") + "\r");
+    ASSERT_TRUE(term.WaitFor("opening file " + folder.Path("nodir/back.bin"))) << term.shown;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(board.ReceivedCount(), heard);
+    term.Type("\x1dq");
+    EXPECT_EQ(term.Wait(), 0) << term.shown;
+
+    const Result result = Run({"receive", "--port", board.PortName(), "--from", "0300", "--to", "0302",
+                               folder.Path("again.pap")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(test::ReadFile(output).find("5AA517"), std::string::npos) << test::ReadFile(output);
+    EXPECT_EQ(test::ReadFile(output), test::ReadFile(folder.Path("again.pap")));
 }
 
 TEST_F(ZeltotermTest, SendGoTermShowsWhatTheProgramPrints)
