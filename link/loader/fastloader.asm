@@ -5,7 +5,7 @@
 ; monitor measured at its reset: CNTH30:CNTL30 counts of 22 cycles and 84
 ; cycles more, as the monitor's own delay takes them.
 ;
-; Assembled for ORG (64tass -D ORG=$0100). Besides its own cells it uses the
+; Assembled for ORG (64tass -D ORG=$0200). Besides its own cells it uses the
 ; monitor's tape checksum, input buffer, open cell and scratch cells
 ; $F6-$FE, which every command at the prompt changes anyway, and five bytes
 ; of stack below the stack pointer that G leaves (SPUSER).

@@ -1085,11 +1085,7 @@ TEST_P(DisplayNoiseTest, ADigitChangedOnTheWayBackInACellDisplayIsNotTaken)
     // The low data digit, one bit off: still a digit.
     board.returnNoise[static_cast<int>(shown) + 6] = 0x01;
     ASSERT_EQ(Receive(), Done);
-    // But for the bit time the monitor measured at the wake (CNTL30, CNTH30).
-    std::array<std::uint8_t, 0x10000> after = board.memory;
-    after[0x17F2] = before[0x17F2];
-    after[0x17F3] = before[0x17F3];
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(board.memory, before);
     const std::string got = test::ReadFile(receive.output);
     EXPECT_EQ(got, std::string(before.begin() + c.from, before.begin() + c.to + 1));
 }
