@@ -1,0 +1,27 @@
+# Writes the header that holds the fast loader's machine code, assembled by
+# 64tass for its place: user RAM at $0200, saved and put back around its run.
+# Run by hand after a change to fastloader.asm, and by the test that checks
+# the header against the source:
+#   cmake -DASSEMBLER=64tass -DSOURCE=fastloader.asm -DOUTPUT=fastloadercode.h -P loaderheader.cmake
+string(CONCAT text "// Written by link/loader/loaderheader.cmake from fastloader.asm: do not edit.\n"
+       "#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace zelto::link::loadercode {\n")
+set(names UserRam)
+set(addresses 0200)
+foreach(name address IN ZIP_LISTS names addresses)
+    set(prg "${OUTPUT}.${name}.prg")
+    execute_process(COMMAND ${ASSEMBLER} --quiet -D "ORG=$${address}" -o ${prg} ${SOURCE}
+                    RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "64tass failed on ${SOURCE}")
+    endif()
+    file(READ "${prg}" content HEX)
+    file(REMOVE "${prg}")
+    string(SUBSTRING "${content}" 4 -1 body)
+    string(LENGTH "${body}" digits)
+    math(EXPR size "${digits} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${body}")
+    string(APPEND text "\ninline constexpr std::uint16_t ${name}Address = 0x${address};\n"
+                       "inline constexpr std::array<std::uint8_t, ${size}> ${name}{${bytes}};\n")
+endforeach()
+string(APPEND text "\n}  // namespace zelto::link::loadercode\n")
+file(WRITE "${OUTPUT}" "${text}")

@@ -1,0 +1,118 @@
+// The fast loader's machine code on the KIM-1 model's 6502, in simulated
+// time, against the host's side of its dialogue.
+
+#include "fastloader.h"
+#include "linktiming.h"
+#include "loader/fastloadercode.h"
+#include "monitorsession.h"
+#include "simulatedboard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace zelto {
+namespace {
+
+using test::SimulatedBoard;
+
+std::vector<std::uint8_t> Counting(std::size_t count, std::uint8_t from)
+{
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(from + i * 7);
+    return bytes;
+}
+
+TEST(LoaderCrc, IsTheCcittCrcOfItsCheckString)
+{
+    const std::string check = "123456789";
+    EXPECT_EQ(link::LoaderCrc(0xFFFF, reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0x29B1);
+}
+
+struct LoaderCase {
+    const char* name;
+    int baud;
+    test::AdapterDelay adapter;
+};
+
+class FastLoaderTest : public ::testing::TestWithParam<LoaderCase> {
+protected:
+    FastLoaderTest()
+        : board(GetParam().baud, GetParam().adapter),
+          session(board, link::TimingFor(GetParam().baud), "/dev/ttyKIM")
+    {
+    }
+
+    // The loader in user RAM as the monitor would have stored it,
+    // started with G.
+    link::FastLoader Start()
+    {
+        session.Wake();
+        session.LearnEchoDelay();
+        // The count the monitor's delay takes a bit, which it keeps in
+        // CNTL30 and CNTH30 at its reset: 22 us a count and 84 more.
+        board.memory[0x17F2] = static_cast<std::uint8_t>((1e6 / GetParam().baud - 84) / 22 + 0.5);
+        board.memory[0x17F3] = 0;
+        std::copy(link::loadercode::UserRam.begin(), link::loadercode::UserRam.end(),
+                  board.memory.begin() + link::loadercode::UserRamAddress);
+        session.Go(link::loadercode::UserRamAddress);
+        return link::FastLoader(board, link::TimingFor(GetParam().baud), session.EchoDelay(), nullptr);
+    }
+
+    SimulatedBoard board;
+    link::MonitorSession session;
+};
+
+TEST_P(FastLoaderTest, StoresAndReadsBackBlocksAndLeavesToThePrompt)
+{
+    link::FastLoader loader = Start();
+    ASSERT_TRUE(loader.Hello());
+    const std::vector<std::uint8_t> block = Counting(300, 0x11);
+    ASSERT_TRUE(loader.Write(0x0400, block));
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), board.memory.begin() + 0x0400));
+    EXPECT_EQ(board.memory[0x0400 + block.size()], 0) << "nothing past the block";
+    // Every byte value, across a page, and a block of one.
+    std::vector<std::uint8_t> all(256);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<std::uint8_t>(255 - i);
+    ASSERT_TRUE(loader.Write(0x05F0, all));
+    ASSERT_TRUE(loader.Write(0x0800, {0xFF}));
+    EXPECT_EQ(loader.Read(0x0400, block.size()), block);
+    EXPECT_EQ(loader.Read(0x05F0, all.size()), all);
+    EXPECT_EQ(loader.Read(0x0800, 1), std::vector<std::uint8_t>{0xFF});
+    EXPECT_TRUE(loader.Ping());
+    loader.Leave();
+    session.Wake();
+}
+
+TEST_P(FastLoaderTest, AWriteTheMemoryDoesNotKeepFailsItsCheck)
+{
+    board.readOnly = {0x0410};
+    link::FastLoader loader = Start();
+    ASSERT_TRUE(loader.Hello());
+    EXPECT_FALSE(loader.Write(0x0400, Counting(32, 1)));
+    EXPECT_FALSE(loader.Write(0x1C00, Counting(8, 1))) << "the monitor's ROM";
+    // The loader goes on: the next block is stored.
+    EXPECT_TRUE(loader.Write(0x0500, Counting(32, 1)));
+    loader.Leave();
+    session.Wake();
+}
+
+TEST_P(FastLoaderTest, DelAtItsHeaderTakesTheBoardBackToThePrompt)
+{
+    link::FastLoader loader = Start();
+    ASSERT_TRUE(loader.Hello());
+    // The wake's DEL, as a later run sends it to a loader left running.
+    session.Wake();
+    EXPECT_FALSE(loader.Ping()) << "the monitor answers no hello";
+}
+
+INSTANTIATE_TEST_SUITE_P(FastLoader, FastLoaderTest,
+                         ::testing::Values(LoaderCase{"At9600", 9600, {}},
+                                           LoaderCase{"Adapter16msAt9600", 9600, {16000, 820}}),
+                         [](const ::testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zelto
