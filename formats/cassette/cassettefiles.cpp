@@ -111,6 +111,9 @@ bool ReadRecordingFile(const std::string& path, const ReadOptions& options, Memo
     std::optional<std::string> firstProblem;
     bool placed = true;
     double seconds = 0.0;
+    // The records taken, for telling a second copy of one (a program
+    // recorded twice, as is usual on tape) from a record that overlaps it.
+    std::vector<CassetteRecord> taken;
     const bool read = tape::ScanRecording(
         path,
         [&](CassetteRecord& record) {
@@ -125,13 +128,24 @@ bool ReadRecordingFile(const std::string& path, const ReadOptions& options, Memo
                 firstProblem = firstProblem.value_or(*record.problem);
                 return true;
             }
+            if (!taken.empty() && !options.everyRecord) {
+                notes.push_back("Passed over record " + RecordText(record) + ": one record is taken, the first");
+                return true;
+            }
+            for (const CassetteRecord& earlier : taken) {
+                if (earlier.address == record.address && earlier.bytes == record.bytes) {
+                    notes.push_back("Passed over record " + RecordText(record) + ", a copy of the one at " +
+                                    SecondsText(earlier.startSeconds));
+                    return true;
+                }
+            }
             notes.push_back("Found record " + RecordText(record));
             image.cassetteId = image.cassetteId.value_or(record.id);
             const std::string origin = path + " record ID " + Hex2Text(record.id) + " at " + SecondsText(record.startSeconds);
             placed = AddRecord(image, record.address, record.bytes, origin, failure);
-            // The one asked for, the first when one is enough, or a record
-            // that did not fit, ends the scan.
-            return placed && !options.id && options.everyRecord;
+            taken.push_back(std::move(record));
+            // The one asked for, or a record that did not fit, ends the scan.
+            return placed && !options.id;
         },
         seconds, failure, options.progress);
     if (!read || !placed)

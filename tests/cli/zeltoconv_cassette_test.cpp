@@ -185,12 +185,24 @@ TEST_F(ZeltoconvCassetteTest, TakesEveryGoodRecordOrTheOneWithTheId)
         << every.out;
     EXPECT_EQ(ReadFile(pap), ";030300A90060010F\r\n;0204004242008A\r\n;0000020002");
 
-    // A kind of one run takes the first good record, or with --fill all of
-    // them, the gap between them filled.
+    // A program recorded twice, as is usual on tape, is one block.
+    Samples twice;
+    AddRecord(twice, Characters(WorkedBytes, 0x0300, 0x01));
+    AddRecord(twice, Characters(WorkedBytes, 0x0300, 0x01));
+    WriteRecordingFile(folder.Path("twice.wav"), twice.all);
+    const Result copy = Run({folder.Path("twice.wav"), pap});
+    EXPECT_EQ(copy.status, 0) << copy.err;
+    EXPECT_NE(copy.out.find(", a copy of the one at 0.50 s\n"), std::string::npos) << copy.out;
+    EXPECT_EQ(ReadFile(pap), TapeAt0300);
+
+    // A kind of one run takes the first good record, telling of the others,
+    // or with --fill all of them, the gap between them filled.
     const std::string bin = folder.Path("out.bin");
     const Result first = Run({recording, bin});
     EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out.find("ID 02"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("Passed over record ID 02, $0400-$0401, 2 bytes, speed 3, at "), std::string::npos)
+        << first.out;
+    EXPECT_NE(first.out.find(": one record is taken, the first\n"), std::string::npos) << first.out;
     EXPECT_EQ(ReadFile(bin), WorkedBytes);
     const Result filled = Run({"--fill", "0xEA", recording, bin});
     EXPECT_EQ(filled.status, 0) << filled.err;
