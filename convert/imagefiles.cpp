@@ -3,6 +3,8 @@
 #include "files/filemessages.h"
 #include "files/nativefile.h"
 
+#include <system_error>
+
 namespace zelto {
 
 std::optional<std::string> OutputCreateProblem(const std::string& output)
@@ -10,8 +12,12 @@ std::optional<std::string> OutputCreateProblem(const std::string& output)
     const int errorNumber = NativeOutputRefusal(output);
     if (errorNumber == 0)
         return std::nullopt;
-    return KindOfPath(output).kind == FileKind::PaperTape ? OpenFailure(output)
-                                                          : BinaryCreateFailure(output, errorNumber);
+    const CreateFailureText createFailure = KindOfPath(output).createFailure;
+    // A message that names no error number gets the reason: asked before
+    // the work starts, the user wants one.
+    if (createFailure == TextCreateFailure)
+        return createFailure(output, errorNumber) + ": " + std::generic_category().message(errorNumber);
+    return createFailure(output, errorNumber);
 }
 
 bool ReadImageFile(const std::string& path, const ReadOptions& options, MemoryImage& image,

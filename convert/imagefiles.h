@@ -11,9 +11,10 @@
 // and their care for an existing output.
 namespace zelto {
 
-// Why output could not be created, in the message the conversions give for
-// its kind (a .pap output's or a binary image's); nothing when it can.
-// Nothing is left behind, and an existing output stays as it is.
+// Why output could not be created, in the message its kind gives, with the
+// system's reason where that names none; nothing when it can. Nothing is
+// left behind, and an existing output stays as it is. So that work that
+// takes long (a receive) fails before it starts.
 std::optional<std::string> OutputCreateProblem(const std::string& output);
 
 // Reads the file at path as its kind says into image, with the log's notes.

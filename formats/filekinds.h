@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/progressobserver.h"
+#include "files/wholefile.h"
 #include "formats/memoryimage.h"
 
 #include <cstdint>
@@ -69,10 +70,14 @@ struct KindOfFile {
     const char* description;
     // False for a raw binary: its address comes from the start address.
     bool carriesAddresses;
+    // Its name inside a sentence: "a raw binary", "an Intel HEX file".
+    const char* inText;
     // Whether it holds several blocks; else they must be one run of bytes.
     bool holdsBlocks;
     ImageReader read;
     ImageWriter write;
+    // The message for a file of it that cannot be created.
+    CreateFailureText createFailure;
     // Whether text is plainly a file of this kind (every line one of its
     // records), for a note when it comes under another kind's name; nullptr
     // for a kind that is no text.
@@ -85,6 +90,10 @@ std::span<const KindOfFile> FileKinds();
 // The kind that a type tag (an extension in upper case) names; a raw
 // binary for every tag no kind names.
 const KindOfFile& KindOfTag(const std::string& tag);
+
+// The usual extensions of the kinds that hold blocks: ".pap, .hex, .srec or
+// .wav".
+std::string BlockKindsText();
 
 // The kind that a path's extension names.
 const KindOfFile& KindOfPath(const std::string& path);

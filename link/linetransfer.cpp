@@ -3,6 +3,7 @@
 #include "boardsession.h"
 #include "monitormemory.h"
 
+#include "convert/imagefiles.h"
 #include "convert/lookalike.h"
 #include "formats/filekinds.h"
 #include "formats/papertape/papertapeformat.h"

@@ -44,9 +44,8 @@ std::optional<std::string> RequestProblem(const ReceiveRequest& request)
         }
     }
     if (request.ranges.size() > 1 && !KindOfPath(request.output).holdsBlocks) {
-        return std::string("a ") + KindOfPath(request.output).description + " holds one range; " + request.output +
-               " cannot take " + std::to_string(request.ranges.size()) +
-               ": write a kind that holds blocks (.pap, .hex, .srec or a recording)";
+        return request.output + " is " + KindOfPath(request.output).inText + ", which holds one range, not " +
+               std::to_string(request.ranges.size()) + ": write a kind that holds blocks (" + BlockKindsText() + ")";
     }
     return BaudProblem(request.baud);
 }

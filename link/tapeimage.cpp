@@ -70,16 +70,4 @@ std::optional<std::vector<std::uint8_t>> ReadDump(const std::string& dump, std::
     return std::move(contents.image);
 }
 
-std::optional<std::string> OutputCreateProblem(const std::string& output)
-{
-    const int errorNumber = NativeOutputRefusal(output);
-    if (errorNumber == 0)
-        return std::nullopt;
-    // The converter's message for a tape names no reason; before the board
-    // is woken the user wants one.
-    if (KindOfPath(output).kind == FileKind::PaperTape)
-        return OpenFailure(output) + ": " + std::generic_category().message(errorNumber);
-    return BinaryCreateFailure(output, errorNumber);
-}
-
 }  // namespace zelto::link

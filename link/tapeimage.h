@@ -46,10 +46,4 @@ std::optional<TapeImage> PrepareTapeFrom(MemoryImage image, const std::string& f
 std::optional<std::vector<std::uint8_t>> ReadDump(const std::string& dump, std::uint16_t from,
                                                   const std::string& name, std::string& failure);
 
-// Why output cannot be created (tried, and nothing left behind), in the
-// message the engine gives for output's kind and, for a tape, with the
-// system's reason; nothing when it can. So that a receive fails before the
-// board is woken.
-std::optional<std::string> OutputCreateProblem(const std::string& output);
-
 }  // namespace zelto::link

@@ -168,9 +168,11 @@ TEST(OutputFile, ProblemIsFoundBeforeAnythingIsWritten)
     };
     std::vector<Case> cases{Case{"new.bin", std::nullopt}, Case{"new.pap", std::nullopt},
                             Case{"missing/x.bin", "Error " + std::to_string(ENOENT) + " opening file %o"},
-                            Case{"missing/x.pap", "Error opening file %o"},
+                            Case{"missing/x.pap", "Error opening file %o: No such file or directory"},
+                            Case{"missing/x.hex", "Error opening file %o: No such file or directory"},
+                            Case{"missing/x.prg", "Error " + std::to_string(ENOENT) + " opening file %o"},
                             Case{"dir.bin", "Error " + std::to_string(EISDIR) + " opening file %o"},
-                            Case{"dir.pap", "Error opening file %o"}};
+                            Case{"dir.pap", "Error opening file %o: Is a directory"}};
 #ifndef _WIN32
     cases.push_back(Case{"file/x.bin", "Error " + std::to_string(ENOTDIR) + " opening file %o"});
 #endif

@@ -725,8 +725,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "zeltolink: the ranges $0000-$0010 and $0008-$0020 overlap\n"},
         UsageCase{"ReceiveRangesIntoABinary",
                   {"receive", "--port", "/dev/null", "--from", "0", "--to", "10", "--from", "20", "--to", "30", "o.bin"}, 2,
-                  "zeltolink: a Binary image holds one range; o.bin cannot take 2: write a kind that holds blocks "
-                  "(.pap, .hex, .srec or a recording)\n"},
+                  "zeltolink: o.bin is a raw binary, which holds one range, not 2: write a kind that holds blocks "
+                  "(.pap, .hex, .srec or .wav)\n"},
         UsageCase{"OptionOfTheOtherCommand", {"receive", "--port", "/dev/null", "--go", "0", "o.bin"}, 2,
                   "zeltolink: receive takes no --go\n"},
         UsageCase{"AnyMemoryForAReceive", {"receive", "--port", "/dev/null", "--from", "0", "--to", "1", "--any-memory", "o.bin"},
