@@ -28,6 +28,9 @@ struct ReadOptions {
     // (or the first, when the image goes where only one run of bytes fits).
     std::optional<std::uint8_t> id;
     bool everyRecord = true;
+    // Whether a raw binary may come through a pipe or a FIFO, read to its
+    // end; else it must be a file with a size, never waited on in the open.
+    bool streamed = false;
     // Where reading a recording tells how far it has got, if anywhere.
     ProgressObserver* progress = nullptr;
 };

@@ -35,6 +35,8 @@ std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t start
     MemoryImage image;
     ReadOptions options;
     options.startAddr = startAddr;
+    // Read once, to its end: the file may be a pipe.
+    options.streamed = true;
     if (!ReadImageFile(file, options, image, notes, failure))
         return std::nullopt;
     if (image.Empty() && KindOfPath(file).carriesAddresses) {

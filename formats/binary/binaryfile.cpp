@@ -9,10 +9,11 @@ namespace zelto {
 bool ReadBinaryFile(const std::string& path, const ReadOptions& options, MemoryImage& image,
                     std::vector<std::string>&, std::string& failure)
 {
-    // A binary image needs its size, so a FIFO or a device is never one:
+    // Where a binary image needs its size, a FIFO or a device is never one:
     // the open refuses them without waiting for a writer.
     std::string bytes;
-    if (!ReadWholeFile(path, FileMode::ReadRegularFile, bytes, failure, AddressSpaceBytes))
+    const FileMode mode = options.streamed ? FileMode::Read : FileMode::ReadRegularFile;
+    if (!ReadWholeFile(path, mode, bytes, failure, AddressSpaceBytes))
         return false;
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     if (std::optional<std::string> refusal =

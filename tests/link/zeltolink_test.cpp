@@ -222,6 +222,20 @@ TEST_F(ZeltolinkTest, AReceiveWritesEveryKind)
               ";080200A94120A01E4C4F1C0289\r\n;0617FA001C0002001C0151\r\n;0000020002");
 }
 
+// A raw binary comes through a FIFO too, read once to its end.
+TEST_F(ZeltolinkTest, ABinaryImageComesThroughAFifo)
+{
+    Kim1Board board;
+    const std::string bytes = test::CountingBytes(40);
+    const std::string fifo = folder.Path("prog.bin");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { test::WriteFile(fifo, bytes); });
+    const Result result = Run({"send", "--port", board.PortName(), "--start", "0300", fifo});
+    writer.join();
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Bytes(board.Memory(0x0300, bytes.size())), bytes);
+}
+
 TEST_F(ZeltolinkTest, StartForATapeGetsANoteOnWhereItLoadsAndTheTapeIsReadOnce)
 {
     ASSERT_EQ(Zeltoconv({"--start", "$0300", Image(30), folder.Path("made.pap")}), 0);
