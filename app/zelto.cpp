@@ -1,4 +1,5 @@
-// zelto: the window that converts KIM-1 binary images to paper tape and back.
+// zelto: the window that converts KIM-1 programs between the kinds of file
+// and carries them to the board.
 
 #include "commandlinewords.h"
 #include "convert/version.h"

@@ -81,7 +81,12 @@ std::string Usage()
             for (const char c : tag)
                 line += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         }
-        line.resize(std::max<std::size_t>(line.size() + 1, 24), ' ');
+        // The description in its column, or on a line of its own below
+        // extensions too many for it.
+        if (line.size() >= 22)
+            line += "\n" + std::string(22, ' ');
+        else
+            line.resize(22, ' ');
         kinds += line + kind.description;
         if (kind.kind == zelto::FileKind::Binary)
             kinds += ", and every extension not named here";
