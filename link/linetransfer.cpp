@@ -5,7 +5,7 @@
 
 #include "convert/lookalike.h"
 #include "formats/filekinds.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 namespace zelto::link {
 
