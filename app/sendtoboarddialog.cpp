@@ -1,8 +1,7 @@
 #include "sendtoboarddialog.h"
 
-#include "formats/papertape/papertapeformat.h"
 #include "boardsettings.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -6,6 +6,7 @@
 #include "convert/selectionstate.h"
 #include "dialogs.h"
 #include "files/filemessages.h"
+#include "formats/hextext.h"
 #include "linetransfer.h"
 #include "linkobserver.h"
 #include "linktiming.h"

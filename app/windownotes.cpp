@@ -1,9 +1,9 @@
 #include "windownotes.h"
 
 #include "convert/decimaladdressnote.h"
-#include "formats/papertape/papertapeformat.h"
 #include "convert/programnote.h"
-#include "tapeimage.h"
+#include "formats/hextext.h"
+#include "formats/memoryimage.h"
 
 namespace zelto {
 
@@ -24,7 +24,7 @@ std::optional<std::string> GoOutsideLoadNote(std::uint16_t go, const MemoryImage
         if (static_cast<std::uint16_t>(go - block.address) < block.bytes.size())
             return std::nullopt;
     }
-    return ProgramNote(ProgramName, "Go $" + Hex4Text(go) + " lies outside " + link::RangesText(loaded) +
+    return ProgramNote(ProgramName, "Go $" + Hex4Text(go) + " lies outside " + RangesText(loaded) +
                                         ", the memory just loaded");
 }
 

@@ -4,9 +4,10 @@
 // replaced file (ext4 writes the new one out at once) does not hide the
 // converter.
 
+#include "convert/converttobinary.h"
+#include "convert/converttopapertape.h"
 #include "formats/intelhex/intelhexfile.h"
-#include "formats/papertape/converttobinary.h"
-#include "formats/papertape/converttopapertape.h"
+#include "formats/papertape/papertapeformat.h"
 #include "formats/srecord/srecordfile.h"
 #include "testfiles.h"
 

@@ -14,7 +14,7 @@
 // would cost a round trip.
 // Usage: zeltoterm_bench [RUNS]   (default 1)
 
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 #include "kim1board.h"
 #include "linktiming.h"
 #include "monitorsession.h"

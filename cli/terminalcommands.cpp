@@ -6,7 +6,7 @@
 #include "convert/selectionstate.h"
 #include "escapekeys.h"
 #include "files/filemessages.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 #include "hostterminal.h"
 #include "linetransfer.h"
 #include "linktiming.h"

@@ -7,7 +7,6 @@
 #include "convert/version.h"
 #include "files/standardstreams.h"
 #include "files/unfinishedoutputs.h"
-#include "formats/papertape/papertapeformat.h"
 #include "lowlatency.h"
 #include "porttransfer.h"
 #include "progressbar.h"
@@ -394,7 +393,7 @@ int Run(int argc, char** argv)
         // A file that carries its addresses is not moved by --start.
         if (value("--start") && zelto::KindOfPath(request.file).carriesAddresses)
             std::cerr << "zeltolink: note: --start is not used for " << zelto::KindOfPath(request.file).description
-                      << "; " << request.file << " loads at " << zelto::link::RangesText(prepared.tape->image) << '\n';
+                      << "; " << request.file << " loads at " << zelto::RangesText(prepared.tape->image) << '\n';
         zelto::CatchStopSignals();
         if (arguments->flags.count("--term"))
             return zelto::RunSendThenTerminal(

@@ -3,7 +3,7 @@
 #include "convert/converttexttoint.h"
 #include "formats/cassette/cassetteformat.h"
 #include "formats/filekinds.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 namespace zelto {
 

@@ -3,6 +3,7 @@
 #include "convert/reporter.h"
 #include "convert/selectionstate.h"
 #include "files/bufferedfile.h"
+#include "files/filemessages.h"
 
 #include <functional>
 #include <string>
@@ -18,7 +19,6 @@ using CreateOutputStep = bool (*)(const SelectionState& selection, OutputByteFil
 // create OutputFileName, with the message from failureText, which the
 // binary image's needs the system's error number for.
 bool OpenConversionInput(const SelectionState& selection, InputByteFile& input, FileMode mode, std::string& failure);
-using CreateFailureText = std::string (*)(const std::string& path, int errorNumber);
 bool CreateConversionOutput(const SelectionState& selection, OutputByteFile& output, CreateFailureText failureText,
                             std::string& failure);
 

@@ -1,7 +1,7 @@
 #include "convert/decimaladdressnote.h"
 
 #include "convert/programnote.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 #include <algorithm>
 

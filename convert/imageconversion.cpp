@@ -4,7 +4,7 @@
 #include "formats/cassette/cassettefiles.h"
 #include "formats/cassette/recordingfile.h"
 #include "formats/filekinds.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 namespace zelto {
 

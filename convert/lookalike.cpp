@@ -1,8 +1,10 @@
 #include "convert/lookalike.h"
 
 #include "files/bufferedfile.h"
+#include "files/lastcomponent.h"
 #include "formats/filekinds.h"
 
+#include <optional>
 #include <string_view>
 
 namespace zelto {
@@ -16,10 +18,8 @@ constexpr std::size_t LookedAtBytes = 64 * 1024;
 // The path with its extension, or a new one, made ext.
 std::string WithExtension(const std::string& path, const std::string& ext)
 {
-    const std::size_t nameStart = path.find_last_of("/\\");
-    const std::size_t dot = path.rfind('.');
-    const bool hasDot = dot != std::string::npos && (nameStart == std::string::npos || dot > nameStart);
-    return (hasDot ? path.substr(0, dot) : path) + "." + ext;
+    const std::optional<std::size_t> dot = SplitLastComponent(path).extensionDot;
+    return (dot ? path.substr(0, *dot) : path) + "." + ext;
 }
 
 std::string LowerCase(std::string text)

@@ -1,11 +1,11 @@
 #include "convert/selectioncommands.h"
 
+#include "convert/converttobinary.h"
+#include "convert/converttopapertape.h"
 #include "convert/imageconversion.h"
 #include "convert/lookalike.h"
 #include "files/nativefile.h"
 #include "formats/filekinds.h"
-#include "formats/papertape/converttobinary.h"
-#include "formats/papertape/converttopapertape.h"
 
 namespace zelto {
 

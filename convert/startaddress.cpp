@@ -1,7 +1,7 @@
 #include "convert/startaddress.h"
 
 #include "convert/converttexttoint.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 namespace zelto {
 

@@ -12,6 +12,10 @@ inline std::string OpenFailure(const std::string& path)
     return "Error opening file " + path;
 }
 
+// The message for an output that cannot be created, from its name and the
+// system's error number.
+using CreateFailureText = std::string (*)(const std::string& path, int errorNumber);
+
 // A binary image that cannot be created names the system's error number.
 inline std::string BinaryCreateFailure(const std::string& path, int errorNumber)
 {
@@ -39,6 +43,11 @@ inline std::string InPlaceNote(const std::string& path)
 inline std::string NoDataFailure(const std::string& path)
 {
     return path + " holds no data";
+}
+
+inline std::string ReadFailure(const std::string& path)
+{
+    return "Error reading file " + path;
 }
 
 inline std::string WriteFailure(const std::string& path)

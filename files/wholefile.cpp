@@ -27,7 +27,7 @@ bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, s
     const bool read = !file.ReadFailed();
     file.Close();
     if (!read)
-        failure = "Error reading file " + path;
+        failure = ReadFailure(path);
     return read;
 }
 

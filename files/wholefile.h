@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/filemessages.h"
 #include "files/nativefile.h"
 
 #include <cstddef>
@@ -20,10 +21,6 @@ inline constexpr std::size_t MaxProgramTextBytes = 16 * 1024 * 1024;
 // reading stops.
 bool ReadWholeFile(const std::string& path, FileMode mode, std::string& bytes, std::string& failure,
                    std::size_t limit = MaxProgramTextBytes);
-
-// The message for an output that cannot be created, from its name and the
-// system's error number.
-using CreateFailureText = std::string (*)(const std::string& path, int errorNumber);
 
 // Writes bytes to the file at path. The output takes its name only when all
 // of it is written; until then an existing one stays, unless notes gets

@@ -1,6 +1,7 @@
 #include "formats/filekinds.h"
 
 #include "files/filemessages.h"
+#include "files/lastcomponent.h"
 #include "formats/binary/binaryfile.h"
 #include "formats/cassette/cassettefiles.h"
 #include "formats/intelhex/intelhexfile.h"
@@ -84,11 +85,10 @@ const KindOfFile& KindOfPath(const std::string& path)
 
 std::string TypeTagOf(const std::string& path)
 {
-    const std::size_t nameStart = path.find_last_of("/\\");
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (nameStart != std::string::npos && dot < nameStart))
+    const std::optional<std::size_t> dot = SplitLastComponent(path).extensionDot;
+    if (!dot)
         return {};
-    std::string tag = path.substr(dot + 1);
+    std::string tag = path.substr(*dot + 1);
     for (char& c : tag) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');

@@ -1,6 +1,6 @@
 #include "formats/memoryimage.h"
 
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 #include <algorithm>
 #include <array>
@@ -62,11 +62,27 @@ std::string AddressRangeText(std::uint16_t address, std::size_t count)
     return text;
 }
 
+std::string RangesText(const MemoryImage& image)
+{
+    std::string text;
+    const std::vector<MemoryBlock>& blocks = image.Blocks();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == blocks.size() ? " and " : ", ";
+        text += AddressRangeText(blocks[i].address, blocks[i].bytes.size());
+    }
+    return text;
+}
+
+std::string ByteCountText(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 std::string BlockText(const MemoryBlock& block)
 {
     const std::size_t count = block.bytes.size();
-    return "Block " + AddressRangeText(block.address, count) + ", " + std::to_string(count) +
-           (count == 1 ? " byte" : " bytes");
+    return "Block " + AddressRangeText(block.address, count) + ", " + ByteCountText(count);
 }
 
 std::optional<std::string> MemoryImage::Add(std::uint16_t address, const std::uint8_t* bytes, std::size_t count,

@@ -57,6 +57,13 @@ private:
 // "$0200-$023F" for count bytes at address, running on past $FFFF.
 std::string AddressRangeText(std::uint16_t address, std::size_t count);
 
+// The ranges of the image's blocks: "$0200-$023F", "$0200-$023F and
+// $17FA-$17FF".
+std::string RangesText(const MemoryImage& image);
+
+// "1 byte", "64 bytes".
+std::string ByteCountText(std::size_t count);
+
 // The log's line for a block: "Block $0200-$023F, 64 bytes".
 std::string BlockText(const MemoryBlock& block);
 

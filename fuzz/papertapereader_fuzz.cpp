@@ -5,8 +5,9 @@
 // again: the writer, started at the address the reader reported, gives a
 // tape that reads back to the same bytes, and whose records are the tape.
 
-#include "formats/papertape/converttobinary.h"
-#include "formats/papertape/converttopapertape.h"
+#include "formats/papertape/papertapeformat.h"
+#include "formats/papertape/tapereader.h"
+#include "formats/papertape/tapewriter.h"
 
 #include <cstdint>
 #include <cstdio>

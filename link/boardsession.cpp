@@ -1,7 +1,7 @@
 #include "boardsession.h"
 
 #include "convert/imagefiles.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 #include "linktiming.h"
 #include "lowlatency.h"
 #include "memoryreader.h"

@@ -1,5 +1,6 @@
 #include "kim1monitordialect.h"
 
+#include "formats/hextext.h"
 #include "formats/papertape/papertapeformat.h"
 
 namespace zelto::link {

@@ -6,7 +6,7 @@
 #include "convert/imagefiles.h"
 #include "convert/lookalike.h"
 #include "formats/filekinds.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 namespace zelto::link {
 

@@ -1,7 +1,7 @@
 #include "linkrequest.h"
 
 #include "formats/filekinds.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 namespace zelto::link {
 

@@ -1,6 +1,6 @@
 #include "monitormemory.h"
 
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "monitorsession.h"
 
+#include "formats/hextext.h"
 #include "formats/papertape/papertapeformat.h"
 #include "retries.h"
 

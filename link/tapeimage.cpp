@@ -4,9 +4,9 @@
 #include "files/filemessages.h"
 #include "files/nativefile.h"
 #include "formats/filekinds.h"
-#include "formats/papertape/converttobinary.h"
-#include "formats/papertape/converttopapertape.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
+#include "formats/papertape/tapereader.h"
+#include "formats/papertape/tapewriter.h"
 
 #include <system_error>
 
@@ -15,18 +15,6 @@ namespace zelto::link {
 std::string RecordsText(std::size_t count)
 {
     return std::to_string(count) + (count == 1 ? " record" : " records");
-}
-
-std::string RangesText(const MemoryImage& image)
-{
-    std::string text;
-    const std::vector<MemoryBlock>& blocks = image.Blocks();
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == blocks.size() ? " and " : ", ";
-        text += AddressRangeText(blocks[i].address, blocks[i].bytes.size());
-    }
-    return text;
 }
 
 std::optional<TapeImage> PrepareTape(const std::string& file, std::int32_t startAddr, std::vector<std::string>& notes,

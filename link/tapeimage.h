@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/memoryimage.h"
-#include "formats/papertape/converttopapertape.h"
+#include "formats/papertape/tapewriter.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,10 +25,6 @@ struct TapeImage {
 
 // "1 record", "42 records": for the log lines.
 std::string RecordsText(std::size_t count);
-
-// The ranges of the image's blocks: "$0200-$023F", "$0200-$023F and
-// $17FA-$17FF".
-std::string RangesText(const MemoryImage& image);
 
 // file as the board will get it: read as its kind says (a raw binary at
 // startAddr), checked whole, and written as a tape, a block's records

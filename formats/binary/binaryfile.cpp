@@ -2,7 +2,7 @@
 
 #include "files/filemessages.h"
 #include "files/wholefile.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 namespace zelto {
 

@@ -5,7 +5,8 @@
 #include "formats/binary/binaryfile.h"
 #include "formats/cassette/kimcontainer.h"
 #include "formats/cassette/recordingfile.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
+#include "formats/memoryimage.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -18,19 +19,19 @@ using tape::CassetteImage;
 using tape::CassetteRecord;
 
 // "$0200-$02C7, 200 bytes"
+// "$0200, 0 bytes" for an empty record.
 std::string RangeAndSizeText(std::uint16_t address, std::size_t count)
 {
     // Appended piece by piece: GCC 12 at -O3 warns wrongly of overlaps in a
     // chain of + here.
     std::string text = "$";
-    text += Hex4Text(address);
     if (count > 0) {
-        text += "-$";
-        text += Hex4Text(static_cast<std::int32_t>((address + count - 1) & 0xFFFF));
+        text = AddressRangeText(address, count);
+    } else {
+        text += Hex4Text(address);
     }
     text += ", ";
-    text += std::to_string(count);
-    text += count == 1 ? " byte" : " bytes";
+    text += ByteCountText(count);
     return text;
 }
 

@@ -1,7 +1,7 @@
 #include "formats/cassette/cassetterecords.h"
 
 #include "formats/cassette/cassetteformat.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 #include <bit>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "formats/cassette/cassetteformat.h"
 #include "formats/cassette/cassettetone.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 #include <stdexcept>
 #include <string>

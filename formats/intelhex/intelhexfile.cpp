@@ -3,8 +3,8 @@
 #include "files/filemessages.h"
 #include "files/wholefile.h"
 #include "formats/hexrecordlines.h"
-#include "formats/papertape/hexrun.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hexrun.h"
+#include "formats/hextext.h"
 
 namespace zelto {
 

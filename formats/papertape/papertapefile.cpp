@@ -2,8 +2,8 @@
 
 #include "files/filemessages.h"
 #include "files/wholefile.h"
-#include "formats/papertape/converttobinary.h"
-#include "formats/papertape/converttopapertape.h"
+#include "formats/papertape/tapereader.h"
+#include "formats/papertape/tapewriter.h"
 
 namespace zelto {
 

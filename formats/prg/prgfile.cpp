@@ -3,7 +3,7 @@
 #include "files/filemessages.h"
 #include "files/wholefile.h"
 #include "formats/binary/binaryfile.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 namespace zelto {
 

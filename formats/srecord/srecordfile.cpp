@@ -1,10 +1,11 @@
 #include "formats/srecord/srecordfile.h"
 
 #include "files/filemessages.h"
+#include "files/lastcomponent.h"
 #include "files/wholefile.h"
 #include "formats/hexrecordlines.h"
-#include "formats/papertape/hexrun.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hexrun.h"
+#include "formats/hextext.h"
 
 #include <array>
 
@@ -200,8 +201,7 @@ bool ReadSRecordFile(const std::string& path, const ReadOptions&, MemoryImage& i
 bool WriteSRecordFile(const MemoryImage& image, const std::string& path, const WriteOptions&,
                       std::vector<std::string>& notes, std::string& failure)
 {
-    const std::size_t nameStart = path.find_last_of("/\\");
-    const std::string title = nameStart == std::string::npos ? path : path.substr(nameStart + 1);
+    const std::string title = path.substr(SplitLastComponent(path).start);
     // The extensions that name an address width get it: S2 records in an
     // .s28, S3 in an .s37; S1 in every other.
     const std::string tag = TypeTagOf(path);

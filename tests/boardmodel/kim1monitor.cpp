@@ -1,5 +1,6 @@
 #include "kim1monitor.h"
 
+#include "formats/hextext.h"
 #include "formats/papertape/papertapeformat.h"
 #include "kim1timing.h"
 

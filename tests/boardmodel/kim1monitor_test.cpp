@@ -1,6 +1,6 @@
 #include "kim1monitor.h"
 
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 #include "programs/BitEcho2400.h"
 #include "programs/BitEcho9600.h"
 #include "programs/BrkProgram.h"

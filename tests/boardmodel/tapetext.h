@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 #include <cstddef>
 #include <cstdint>

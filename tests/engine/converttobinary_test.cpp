@@ -1,5 +1,6 @@
 #include "conversiontest.h"
-#include "formats/papertape/converttobinary.h"
+#include "convert/converttobinary.h"
+#include "formats/papertape/tapereader.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "conversiontest.h"
-#include "formats/papertape/converttobinary.h"
-#include "formats/papertape/converttopapertape.h"
+#include "convert/converttobinary.h"
+#include "convert/converttopapertape.h"
+#include "formats/hextext.h"
 #include "formats/papertape/papertapeformat.h"
 #include "testfiles.h"
 

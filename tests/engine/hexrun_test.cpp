@@ -1,4 +1,5 @@
-#include "formats/papertape/hexrun.h"
+#include "formats/hexrun.h"
+#include "formats/papertape/papertapeformat.h"
 
 #include <gtest/gtest.h>
 

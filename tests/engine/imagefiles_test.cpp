@@ -1,7 +1,9 @@
+#include "convert/converttopapertape.h"
 #include "convert/imagefiles.h"
 #include "files/wholefile.h"
-#include "formats/papertape/converttobinary.h"
-#include "formats/papertape/converttopapertape.h"
+#include "formats/papertape/papertapeformat.h"
+#include "formats/papertape/tapereader.h"
+#include "formats/papertape/tapewriter.h"
 #include "recordingreporter.h"
 #include "testfiles.h"
 

@@ -4,8 +4,7 @@
 
 #include "conversiontest.h"
 #include "convert/selectioncommands.h"
-#include "formats/papertape/converttobinary.h"
-#include "formats/papertape/converttopapertape.h"
+#include "formats/papertape/tapewriter.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>

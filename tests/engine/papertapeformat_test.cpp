@@ -1,3 +1,4 @@
+#include "formats/hextext.h"
 #include "formats/papertape/papertapeformat.h"
 
 #include <gtest/gtest.h>

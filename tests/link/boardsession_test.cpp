@@ -3,6 +3,7 @@
 #include "boardsession.h"
 #include "convert/imagefiles.h"
 #include "convert/selectioncommands.h"
+#include "formats/hextext.h"
 #include "formats/papertape/papertapeformat.h"
 #include "lowlatency.h"
 #include "monitormemory.h"

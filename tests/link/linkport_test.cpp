@@ -3,7 +3,7 @@
 // fast for the board.
 
 #include "boardlink.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 #include "kim1board.h"
 #include "linktiming.h"
 #include "monitorsession.h"

@@ -1,5 +1,6 @@
 #include "simulatedboard.h"
 
+#include "formats/papertape/papertapeformat.h"
 #include "linktiming.h"
 #include "tapetext.h"
 

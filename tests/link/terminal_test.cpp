@@ -2,7 +2,7 @@
 // key, and its typing at the board's pace against the simulated KIM-1.
 
 #include "escapekeys.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 #include "linktiming.h"
 #include "monitorsession.h"
 #include "pacedtyper.h"

@@ -1,8 +1,8 @@
 // zeltolink end to end: the built program talks through a real
 // pseudo-terminal to the KIM-1 model, which keeps the board's timing.
 
-#include "formats/papertape/converttopapertape.h"
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
+#include "formats/papertape/tapewriter.h"
 #include "kim1board.h"
 #include "oneblock.h"
 #include "testfiles.h"

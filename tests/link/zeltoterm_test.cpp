@@ -2,7 +2,7 @@
 // pseudo-terminal of its own, typed at as a person would, and talks through
 // another one to the KIM-1 model.
 
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 #include "kim1board.h"
 #include "programs/HelloProgram.h"
 #include "programs/LineProgram.h"

@@ -1,15 +1,15 @@
-#include "formats/papertape/converttobinary.h"
+#include "formats/papertape/tapereader.h"
 
-#include "convert/conversionrun.h"
-#include "files/bufferedfile.h"
-#include "files/filemessages.h"
-#include "formats/papertape/hexrun.h"
+#include "formats/hexrun.h"
+#include "formats/hextext.h"
 #include "formats/papertape/papertapeformat.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelto {
@@ -254,37 +254,16 @@ private:
     std::size_t bytesRead_ = 0;
 };
 
-// A FIFO does as a tape: the reader needs no size.
-bool OpenPaperTapeRead(const SelectionState& selection, InputByteFile& PaperTapeFile, std::string& failure)
-{
-    return OpenConversionInput(selection, PaperTapeFile, FileMode::Read, failure);
-}
-
-bool OpenBinWrite(const SelectionState& selection, OutputByteFile& BinFile, std::string& failure)
-{
-    return CreateConversionOutput(selection, BinFile, BinaryCreateFailure, failure);
-}
-
 }  // namespace
 
-ConversionOutcome ConvertToBinary(const SelectionState& selection, Reporter& reporter)
+bool ReadPaperTape(const std::string& tapeName, InputByteFile& tape, OutputByteFile& image,
+                   std::int32_t& startAddr, std::string& failure)
 {
-    ConversionOutcome outcome;
-    const bool finished =
-        RunConversion(selection, reporter, OpenPaperTapeRead, OpenBinWrite,
-                      [&](InputByteFile& PaperTapeFile, OutputByteFile& BinFile, std::string& failure) {
-                          PaperTapeReader reader(selection.InputFileName, PaperTapeFile, BinFile, failure);
-                          if (!reader.ReadRecords())
-                              return false;
-                          outcome.tapeStartAddr = reader.TapeStartAddr;
-                          return true;
-                      });
-    if (finished) {
-        reporter.AppendLog("Start address in " + selection.InputFileName + " is " + Hex4Text(*outcome.tapeStartAddr));
-        reporter.AppendLog("Converting to binary finished");
-    }
-    outcome.finished = finished;
-    return outcome;
+    PaperTapeReader reader(tapeName, tape, image, failure);
+    if (!reader.ReadRecords())
+        return false;
+    startAddr = reader.TapeStartAddr;
+    return true;
 }
 
 namespace {

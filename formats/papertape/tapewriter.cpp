@@ -1,13 +1,13 @@
-#include "formats/papertape/converttopapertape.h"
+#include "formats/papertape/tapewriter.h"
 
-#include "convert/conversionrun.h"
-#include "files/bufferedfile.h"
 #include "files/filemessages.h"
-#include "formats/papertape/hexrun.h"
+#include "formats/hexrun.h"
+#include "formats/hextext.h"
 #include "formats/papertape/papertapeformat.h"
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,7 +111,7 @@ private:
             return out;
         });
         if (written && read < wanted) {
-            failure = "Error reading file " + imageName_;
+            failure = ReadFailure(imageName_);
             return false;
         }
         return written;
@@ -134,35 +134,12 @@ private:
     OutputByteFile& PaperTapeFile;
 };
 
-// An image needs its size, so a FIFO or a device can never be one; the
-// open refuses them without waiting for a writer.
-bool OpenBinRead(const SelectionState& selection, InputByteFile& BinFile, std::string& failure)
-{
-    return OpenConversionInput(selection, BinFile, FileMode::ReadRegularFile, failure);
-}
-
-bool OpenPaperTapeWrite(const SelectionState& selection, OutputByteFile& PaperTapeFile, std::string& failure)
-{
-    return CreateConversionOutput(selection, PaperTapeFile,
-                                  [](const std::string& path, int) { return OpenFailure(path); }, failure);
-}
-
 }  // namespace
 
-ConversionOutcome ConvertToPaperTape(const SelectionState& selection, Reporter& reporter)
+bool WritePaperTape(const std::string& imageName, const std::string& tapeName, std::int32_t startAddr,
+                    InputByteFile& image, OutputByteFile& tape, std::string& failure)
 {
-    reporter.AppendLog("Converting to papertape");
-    ConversionOutcome outcome;
-    outcome.finished =
-        RunConversion(selection, reporter, OpenBinRead, OpenPaperTapeWrite,
-                      [&selection](InputByteFile& BinFile, OutputByteFile& PaperTapeFile, std::string& failure) {
-                          return PaperTapeWriter(selection.InputFileName, selection.OutputFileName,
-                                                 selection.StartAddr, BinFile, PaperTapeFile)
-                              .WriteTape(failure);
-                      });
-    if (outcome.finished)
-        reporter.AppendLog("Converting to papertape finished");
-    return outcome;
+    return PaperTapeWriter(imageName, tapeName, startAddr, image, tape).WriteTape(failure);
 }
 
 bool WritePaperTapeText(std::span<const std::uint8_t> image, std::int32_t startAddr, const std::string& name,

@@ -1,22 +1,23 @@
 #pragma once
 
-#include "convert/conversionoutcome.h"
-#include "convert/reporter.h"
-#include "convert/selectionstate.h"
+#include "files/bufferedfile.h"
 #include "formats/memoryimage.h"
-#include "formats/papertape/papertapeformat.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+// The paper tape's writer: an image's bytes as data records of
+// BytesPerRecord bytes and an end record that counts them.
 namespace zelto {
 
-// Writes the binary image InputFileName as a paper tape to OutputFileName,
-// numbering the records from StartAddr. Progress goes to the log, each
-// failure to one message. At most MaxPaperTapeImageSize bytes fit.
-ConversionOutcome ConvertToPaperTape(const SelectionState& selection, Reporter& reporter);
+// Writes the bytes of image, up to its end, to tape as records numbered
+// from startAddr, then the end record; the names stand for the image and
+// the tape in the messages. False, with the message in failure, when the
+// image is empty or too large for a tape, or reading or writing fails.
+bool WritePaperTape(const std::string& imageName, const std::string& tapeName, std::int32_t startAddr,
+                    InputByteFile& image, OutputByteFile& tape, std::string& failure);
 
 // Appends image to tape as ConvertToPaperTape writes it to a file, its
 // first byte at startAddr, with the same messages, in which name stands

@@ -1,20 +1,24 @@
 #pragma once
 
-#include "convert/conversionoutcome.h"
+#include "files/bufferedfile.h"
 #include "formats/memoryimage.h"
-#include "convert/reporter.h"
-#include "convert/selectionstate.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// The paper tape's reader: records checked one by one, their data bytes
+// written out as they pass.
 namespace zelto {
 
-// Checks the paper tape InputFileName record by record and writes the data
-// bytes it carries to OutputFileName. Logs the start address found in it.
-ConversionOutcome ConvertToBinary(const SelectionState& selection, Reporter& reporter);
+// Reads the tape's records up to and including the end record and writes
+// the data bytes they carry to image; tapeName stands for the tape in the
+// messages. startAddr gets the address of the first data record. False,
+// with the message in failure, at the first fault; nothing after the end
+// record is read.
+bool ReadPaperTape(const std::string& tapeName, InputByteFile& tape, OutputByteFile& image,
+                   std::int32_t& startAddr, std::string& failure);
 
 // What a tape holds: the bytes of its data records in order, and the
 // address of the first.

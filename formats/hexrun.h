@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/papertape/papertapeformat.h"
+#include "formats/hextext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +11,10 @@
 #endif
 
 // Runs of bytes and their digits, high digit first, with the sum of the
-// bytes that a record's checksum needs: the inner loops of both
-// converters. Where the processor has SSE2 they take 8 bytes at a time;
-// the portable form is for every other processor and for the ends of runs.
+// bytes that a record's checksum needs: the inner loops of the text
+// kinds' readers and writers. Where the processor has SSE2 they take 8
+// bytes at a time; the portable form is for every other processor and for
+// the ends of runs.
 namespace zelto::hexrun {
 
 namespace portable {
