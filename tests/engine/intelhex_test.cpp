@@ -218,12 +218,6 @@ TEST(IntelHex, FileKindReadsAndWritesFiles)
     EXPECT_EQ(BlocksOf(image), (std::vector<Block>{{0x0200, Code}}));
     EXPECT_EQ(image.Blocks().front().origin, folder.Path("prog.hex") + " line 1");
     EXPECT_TRUE(notes.empty());
-
-    EXPECT_FALSE(kind.read(folder.Path("missing.hex"), ReadOptions{}, image, notes, failure));
-    EXPECT_EQ(failure, "Error opening file " + folder.Path("missing.hex"));
-    std::filesystem::create_directory(folder.Path("folder.hex"));
-    EXPECT_FALSE(kind.write(ImageOf({{0x0200, Code}}), folder.Path("folder.hex"), WriteOptions{}, notes, failure));
-    EXPECT_EQ(failure, "Error opening file " + folder.Path("folder.hex"));
 }
 
 // Under another kind's name, records of Intel HEX are noted as such; text

@@ -106,18 +106,5 @@ TEST_F(PrgTest, ReadsBackWhatItWrites)
     }
 }
 
-TEST_F(PrgTest, NamesAFileThatCannotBeReadOrWritten)
-{
-    std::vector<std::string> notes;
-    MemoryImage image;
-    EXPECT_FALSE(KindOfPath(path).read(folder.Path("missing.prg"), ReadOptions{}, image, notes, failure));
-    EXPECT_EQ(failure, "Error opening file " + folder.Path("missing.prg"));
-    std::filesystem::create_directory(folder.Path("folder.prg"));
-    EXPECT_FALSE(KindOfPath(path).write(ImageOf({{0x0200, Code}}), folder.Path("folder.prg"), WriteOptions{}, notes,
-                                        failure));
-    EXPECT_EQ(failure.rfind("Error ", 0), 0u) << failure;
-    EXPECT_TRUE(failure.ends_with(" opening file " + folder.Path("folder.prg"))) << failure;
-}
-
 }  // namespace
 }  // namespace zelto

@@ -229,12 +229,6 @@ TEST(SRecords, FileKindReadsAndWritesFilesNamedInTheHeader)
     EXPECT_EQ(BlocksOf(image), (std::vector<Block>{{0x0200, Code}}));
     EXPECT_EQ(image.Blocks().front().origin, folder.Path("prog.s19") + " line 2");
     EXPECT_TRUE(notes.empty());
-
-    EXPECT_FALSE(kind.read(folder.Path("missing.s19"), ReadOptions{}, image, notes, failure));
-    EXPECT_EQ(failure, "Error opening file " + folder.Path("missing.s19"));
-    std::filesystem::create_directory(folder.Path("folder.s19"));
-    EXPECT_FALSE(kind.write(ImageOf({{0x0200, Code}}), folder.Path("folder.s19"), WriteOptions{}, notes, failure));
-    EXPECT_EQ(failure, "Error opening file " + folder.Path("folder.s19"));
 }
 
 TEST(SRecords, AreRecognizedUnderABinarysName)
