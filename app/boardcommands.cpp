@@ -4,12 +4,9 @@
 #include "boardprogressdialog.h"
 #include "convert/selectioncommands.h"
 #include "dialogs.h"
-#include "inputrefusal.h"
 #include "linkrequest.h"
 #include "convert/selectioncommands.h"
-#include "tapeimage.h"
 #include "terminalwindow.h"
-#include "windownotes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,8 +56,6 @@ void BoardCommands::SendToBoard(const SelectionState& selection)
         request.goAddr = *choices->go;
     request.verify = choices->verify;
     request.charDelayMs = choices->charDelayMs;
-    if (!link_->IsBusy())
-        goNote_ = choices->go ? GoNote(request) : std::nullopt;
     Run(request, QStringLiteral("Send to board"));
 }
 
@@ -89,20 +84,6 @@ void BoardCommands::OpenTerminal()
     UseLine(dialog.Port(), dialog.Speed());
     auto* terminal = new TerminalWindow(dialog.Port(), dialog.Speed(), &window_);
     terminal->show();
-}
-
-std::optional<std::string> BoardCommands::GoNote(const link::SendRequest& request)
-{
-    // The send reads the file again on its own thread and says what is
-    // wrong with it; here it is read only to see where it goes.
-    if (InputRefusal(request.file))
-        return std::nullopt;
-    std::string failure;
-    std::vector<std::string> notes;
-    const std::optional<link::TapeImage> tape = link::PrepareTape(request.file, request.startAddr, notes, failure);
-    if (!tape)
-        return std::nullopt;
-    return GoOutsideLoadNote(static_cast<std::uint16_t>(*request.goAddr), tape->image);
 }
 
 template <typename Dialog>
@@ -170,9 +151,6 @@ void BoardCommands::Finish(const link::LinkOutcome& outcome)
         progress_->deleteLater();
     }
     // A cancel is the user's own doing: the log tells where it stopped.
-    if (outcome.end == link::LinkEnd::Done && goNote_)
-        reporter_.AppendLog(*goNote_);
-    goNote_.reset();
     if (outcome.end == link::LinkEnd::Cancelled)
         reporter_.AppendLog(outcome.message);
     else if (outcome.end == link::LinkEnd::Failed)

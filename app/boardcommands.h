@@ -52,9 +52,6 @@ private:
     template <typename Dialog>
     Dialog& Built(std::unique_ptr<Dialog>& dialog);
     void UseLine(const QString& port, std::int32_t speed);
-    // The note for a Go address outside what request loads; nothing when
-    // it lies inside, or when the file cannot be read for it.
-    static std::optional<std::string> GoNote(const link::SendRequest& request);
 
     QWidget& window_;
     Reporter& reporter_;
@@ -64,8 +61,6 @@ private:
     std::optional<SavedLine> line_;
     link::BoardLink* link_;
     QPointer<BoardProgressDialog> progress_;
-    // Logged once the send that it is about has ended well.
-    std::optional<std::string> goNote_;
 };
 
 }  // namespace zelto

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "formats/memoryimage.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,9 +12,5 @@ namespace zelto {
 // The start address field's text taken as address: the note for a
 // decimal number with a leading zero, which is often meant as hex.
 std::optional<std::string> StartAddressNote(const std::string& text, std::int32_t address);
-
-// A Go address outside every block just loaded: the note that names both,
-// since the program may be meant to start elsewhere.
-std::optional<std::string> GoOutsideLoadNote(std::uint16_t go, const MemoryImage& loaded);
 
 }  // namespace zelto

@@ -132,6 +132,15 @@ std::optional<std::string> MemoryImage::Add(MemoryBlock block)
     return Add(block.address, block.bytes.data(), block.bytes.size(), block.origin);
 }
 
+bool MemoryImage::Holds(std::uint16_t address) const
+{
+    for (const MemoryBlock& block : blocks_) {
+        if (static_cast<std::uint16_t>(address - block.address) < block.bytes.size())
+            return true;
+    }
+    return false;
+}
+
 std::size_t MemoryImage::ByteCount() const
 {
     std::size_t count = 0;

@@ -35,6 +35,8 @@ public:
 
     const std::vector<MemoryBlock>& Blocks() const { return blocks_; }
     bool Empty() const { return blocks_.empty(); }
+    // Whether a block holds the cell at address.
+    bool Holds(std::uint16_t address) const;
     std::size_t ByteCount() const;
 
     // The first gap between two blocks, as "$0240-$17F9", when there is one.

@@ -29,10 +29,15 @@ PreparedSend PrepareSend(const SendRequest& request, LinkObserver& observer)
         return {std::nullopt, LinkOutcome::Failed(*problem)};
     observer.Log("Prepared " + RecordsText(tape->records.size()) + " for " + RangesText(tape->image) + " from " +
                  request.file);
-    // Go stays what the user asks for; the file's own start is a hint.
+    // Go stays what the user asks for; the file's own start is a hint, and
+    // a Go outside what is loaded may be meant.
     if (const std::optional<std::uint16_t> start = tape->image.start) {
         const std::string address = Hex4Text(*start);
         observer.Log(request.file + " names its start address $" + address + "; Go " + address + " runs it");
+    }
+    if (request.goAddr && !tape->image.Holds(static_cast<std::uint16_t>(*request.goAddr))) {
+        observer.Log("Note: Go $" + Hex4Text(*request.goAddr) + " lies outside " + RangesText(tape->image) +
+                     ", the memory to be loaded");
     }
     return {std::move(tape), LinkOutcome::Done()};
 }

@@ -209,13 +209,13 @@ void BoardMenuTest::aGoOutsideTheLoadAndADecimalStartAreNoted_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("go");
     QTest::addColumn<QString>("goNote");
-    const QString outside = QStringLiteral("zelto: note: Go $0300 lies outside $012C-$0143, the memory just loaded");
+    const QString outside = QStringLiteral("Note: Go $0300 lies outside $012C-$0143, the memory to be loaded");
     QTest::newRow("image, Go outside") << "prog.bin" << "0300" << outside;
     QTest::newRow("tape, Go outside") << "prog.pap" << "0300" << outside;
     QTest::newRow("image, Go at its first byte") << "prog.bin" << "012C" << "";
     QTest::newRow("image, Go at its last byte") << "prog.bin" << "0143" << "";
     QTest::newRow("image, Go just past it") << "prog.bin" << "0144"
-                                           << "zelto: note: Go $0144 lies outside $012C-$0143, the memory just loaded";
+                                           << "Note: Go $0144 lies outside $012C-$0143, the memory to be loaded";
 }
 
 // 0300 in the start field is decimal, $012C; Go 0300 is the board's hex.
@@ -249,7 +249,7 @@ void BoardMenuTest::aGoOutsideTheLoadAndADecimalStartAreNoted()
     QVERIFY2(started > 0 && log.contains(QStringLiteral("Read-back matches $012C-$0143")) &&
                  log.contains(QStringLiteral("Loaded $012C-$0143 into the board")),
              qPrintable(log.join('\n')));
-    QCOMPARE(log.mid(started + 1), goNote.isEmpty() ? QStringList() : QStringList({goNote}));
+    QCOMPARE(log.filter(QStringLiteral(" lies outside ")), goNote.isEmpty() ? QStringList() : QStringList({goNote}));
 }
 
 void BoardMenuTest::sendsATapeAndStartsItAtGo()

@@ -203,6 +203,17 @@ TEST_F(ZeltolinkTest, EveryKindReachesTheBoard)
     }
 }
 
+// A Go outside everything loaded is carried out, with a note: it may be meant.
+TEST_F(ZeltolinkTest, AGoOutsideTheLoadIsNoted)
+{
+    Kim1Board board;
+    const Result result = Run({"send", "--port", board.PortName(), "--no-verify", "--go", "0300", Image(8)});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Note: Go $0300 lies outside $0200-$0207, the memory to be loaded\n"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(board.StartedAt(), 0x0300);
+}
+
 // What the board holds comes back in any kind, several ranges as blocks.
 TEST_F(ZeltolinkTest, AReceiveWritesEveryKind)
 {
