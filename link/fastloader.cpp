@@ -2,6 +2,8 @@
 
 #include "linkoutcome.h"
 
+#include <algorithm>
+
 namespace zelto::link {
 
 namespace {
@@ -16,6 +18,8 @@ constexpr Micros LoaderIdle{45000};
 // Beyond a character's time: the loader's work between two, its turn
 // before it answers, and a busy host.
 constexpr Micros AnswerMargin{30000};
+// Bit times from the end of the loader's answer until it surely listens.
+constexpr int LoaderTurn = 3;
 
 }  // namespace
 
@@ -37,11 +41,13 @@ FastLoader::FastLoader(SerialLine& line, const LinkTiming& timing, Micros echoDe
 
 std::optional<std::vector<std::uint8_t>> FastLoader::Answer(std::size_t count)
 {
-    // Each character may take a frame of the board's slower bit, and the
-    // answer the adapter's delay once.
+    // The echoes take the host's own frames, and the answer the adapter's
+    // delay once. The loader's bit is a rounded count of the monitor's
+    // delay, some per cent longer than the line's, and it works between
+    // its characters: each of them is given its own bound, so that a long
+    // answer does not outgrow one for the whole.
     const Micros character = LongFrameBits * timing_.bit;
-    const Micros deadline = line_.Now() + static_cast<Micros::rep>(echoesDue_ + count + 2) * character +
-                      echoDelay_ + AnswerMargin;
+    Micros deadline = line_.Now() + static_cast<Micros::rep>(echoesDue_ + 2) * character + echoDelay_ + AnswerMargin;
     while (echoesDue_ > 0) {
         if (stopRequested_ && stopRequested_())
             throw LinkCancelled("The transfer was cancelled");
@@ -55,6 +61,7 @@ std::optional<std::vector<std::uint8_t>> FastLoader::Answer(std::size_t count)
         if (!byte)
             return std::nullopt;
         bytes.push_back(*byte);
+        deadline = std::max(deadline, line_.Now() + 2 * character + echoDelay_ + AnswerMargin);
     }
     return bytes;
 }
@@ -83,6 +90,11 @@ void FastLoader::SendHeader(char op, std::uint16_t address, std::size_t count, c
     bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
     bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     bytes.insert(bytes.end(), data.begin(), data.end());
+    // The loader listens again only after its last answer's second stop
+    // bit and the work that follows; a start edge it catches late is read
+    // late, and its bit is a rounded count of the monitor's delay (4%
+    // long at 4800), so its last samples have no lateness to spare.
+    line_.WaitUntil(line_.Now() + LoaderTurn * timing_.bit);
     // Back to back: the loader is ready for each next character within the
     // frame of the one before.
     for (const std::uint8_t byte : bytes)

@@ -93,11 +93,13 @@ write   jsr getbyte
         bne write
         beq answer
 
-read    lda (ptr),y
+read    jsr tick        ; the header's last stop bits
+        jsr tick
+rnext   lda (ptr),y
         jsr crcbyte
         jsr putbyte
         jsr step
-        bne read
+        bne rnext
 answer  lda crch
         jsr turn
         lda crcl
@@ -168,7 +170,9 @@ gbit    jsr tick
         bit tmp
         dey
         bne gbit
-        ldy tmp
+gstop   bit SAD         ; on into the stop bits: at 2400 and slower the
+        bpl gstop       ; work after a character ends within a low bit 7,
+        ldy tmp         ; and the next look would take it for a start edge
         lda data
         clc
         rts

@@ -110,8 +110,11 @@ TEST_P(FastLoaderTest, DelAtItsHeaderTakesTheBoardBackToThePrompt)
 }
 
 INSTANTIATE_TEST_SUITE_P(FastLoader, FastLoaderTest,
-                         ::testing::Values(LoaderCase{"At9600", 9600, {}},
-                                           LoaderCase{"Adapter16msAt9600", 9600, {16000, 820}}),
+                         ::testing::Values(LoaderCase{"At300", 300, {}}, LoaderCase{"At1200", 1200, {}},
+                                           LoaderCase{"At2400", 2400, {}}, LoaderCase{"At4800", 4800, {}},
+                                           LoaderCase{"At9600", 9600, {}},
+                                           LoaderCase{"Adapter16msAt9600", 9600, {16000, 820}},
+                                           LoaderCase{"Adapter16msAt2400", 2400, {16000, 820}}),
                          [](const ::testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
