@@ -10,10 +10,10 @@
 ; below $01C0, under the monitor's own calls at its top. Besides its own
 ; cells it uses the monitor's tape checksum, input buffer, open cell and
 ; scratch cells $F6-$FD, which every command at the prompt changes anyway,
-; and seven bytes of stack below the stack pointer that G leaves (SPUSER).
+; and six bytes of stack below the stack pointer that G leaves (SPUSER).
 ;
-; The dialogue, 8N2 both ways; the hardware echoes
-; what the host sends, so each side sends only while the other is quiet:
+; The dialogue, 8N2 both ways; the hardware echoes what the host sends, so
+; each side sends only while the other is quiet:
 ;   board: once started it listens after the line has been idle about 22 ms.
 ;   host: a header of 6 bytes: op, two check bytes, the length negated
 ;         (1 to 256 bytes), the address high, low (stored backwards from
