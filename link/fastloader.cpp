@@ -2,31 +2,47 @@
 
 #include "linkoutcome.h"
 
+#include <algorithm>
+
 namespace zelto::link {
 
 namespace {
 
-constexpr std::uint8_t Greeting = 0xA5;
-// The loader's header: op, address, the length negated, their CRC.
-constexpr std::size_t HeaderBytes = 7;
-constexpr std::uint16_t HeaderCrcStart = 0xFFFF;
+// The loader's ops: bit 6 a block, bit 7 as well a write.
+constexpr std::uint8_t OpWrite = 'W' | 0x80;
+constexpr std::uint8_t OpRead = 'R';
+constexpr std::uint8_t Del = 0x7F;
+// The loader's header: op, two check bytes, the length negated, the
+// address high and low.
+constexpr std::size_t HeaderBytes = 6;
+constexpr std::size_t LongestBlock = 256;
+// Any cell answers a read: the monitor's ROM is there on every board.
+constexpr std::uint16_t PingAddress = 0x1C00;
 // The loader skips a bad header's rest until the line has been idle this
-// long, and gives up a write whose bytes stop coming as long.
-constexpr Micros LoaderIdle{45000};
+// long (8 times 256 looks of 11 cycles), and gives up a write whose bytes
+// stop coming as long.
+constexpr Micros LoaderIdle{22600};
 // Beyond a character's time: the loader's work between two, its turn
 // before it answers, and a busy host.
 constexpr Micros AnswerMargin{30000};
+// Bit times from the end of the loader's answer until it surely listens.
+constexpr int LoaderTurn = 3;
+
+// Where a block's sums start, and the header's.
+constexpr std::uint16_t BlockSumsStart = 0x00FF;
+constexpr std::uint16_t HeaderSumsStart = 0x0505;
 
 }  // namespace
 
-std::uint16_t LoaderCrc(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count)
+std::uint16_t LoaderSums(std::uint16_t sums, const std::uint8_t* bytes, std::size_t count)
 {
+    auto first = static_cast<std::uint8_t>(sums & 0xFF);
+    auto second = static_cast<std::uint8_t>(sums >> 8);
     for (std::size_t i = 0; i < count; ++i) {
-        crc = static_cast<std::uint16_t>(crc ^ (bytes[i] << 8));
-        for (int bit = 0; bit < 8; ++bit)
-            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        first = static_cast<std::uint8_t>(first + bytes[i]);
+        second = static_cast<std::uint8_t>(second + first);
     }
-    return crc;
+    return static_cast<std::uint16_t>(second << 8 | first);
 }
 
 FastLoader::FastLoader(SerialLine& line, const LinkTiming& timing, Micros echoDelay,
@@ -37,11 +53,13 @@ FastLoader::FastLoader(SerialLine& line, const LinkTiming& timing, Micros echoDe
 
 std::optional<std::vector<std::uint8_t>> FastLoader::Answer(std::size_t count)
 {
-    // Each character may take a frame of the board's slower bit, and the
-    // answer the adapter's delay once.
+    // The echoes take the host's own frames, and the answer the adapter's
+    // delay once. The loader's bit is a rounded count of the monitor's
+    // delay, some per cent longer than the line's, and it works between
+    // its characters: each of them is given its own bound, so that a long
+    // answer does not outgrow one for the whole.
     const Micros character = LongFrameBits * timing_.bit;
-    const Micros deadline = line_.Now() + static_cast<Micros::rep>(echoesDue_ + count + 2) * character +
-                      echoDelay_ + AnswerMargin;
+    Micros deadline = line_.Now() + static_cast<Micros::rep>(echoesDue_ + 2) * character + echoDelay_ + AnswerMargin;
     while (echoesDue_ > 0) {
         if (stopRequested_ && stopRequested_())
             throw LinkCancelled("The transfer was cancelled");
@@ -55,6 +73,7 @@ std::optional<std::vector<std::uint8_t>> FastLoader::Answer(std::size_t count)
         if (!byte)
             return std::nullopt;
         bytes.push_back(*byte);
+        deadline = std::max(deadline, line_.Now() + 2 * character + echoDelay_ + AnswerMargin);
     }
     return bytes;
 }
@@ -69,50 +88,88 @@ void FastLoader::AwaitIdle()
 
 bool FastLoader::Hello()
 {
-    const std::optional<std::vector<std::uint8_t>> hello = Answer(1);
-    return hello && hello->front() == Greeting;
+    // The loader starts by waiting for an idle line.
+    line_.WaitUntil(line_.Now() + LoaderIdle + AnswerMargin);
+    return Ping();
 }
 
-void FastLoader::SendHeader(char op, std::uint16_t address, std::size_t count, const std::vector<std::uint8_t>& data)
+void FastLoader::SendHeader(std::uint8_t op, std::uint16_t address, std::size_t count, const std::uint8_t* data)
 {
-    const auto negated = static_cast<std::uint16_t>(0x10000 - count);
-    std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(op), static_cast<std::uint8_t>(address & 0xFF),
-                                       static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(negated & 0xFF),
-                                       static_cast<std::uint8_t>(negated >> 8)};
-    const std::uint16_t crc = LoaderCrc(HeaderCrcStart, bytes.data(), bytes.size());
-    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
-    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    const auto negated = static_cast<std::uint8_t>(LongestBlock - count);
+    std::vector<std::uint8_t> bytes = {op, 0, 0, negated, static_cast<std::uint8_t>(address >> 8),
+                                       static_cast<std::uint8_t>(address & 0xFF)};
+    // The check bytes add to the first sum once each and to the second 5
+    // and 4 times: these bring both to 0.
+    const std::uint16_t sums = LoaderSums(HeaderSumsStart, bytes.data(), bytes.size());
+    const auto first = static_cast<std::uint8_t>(sums & 0xFF);
+    const auto second = static_cast<std::uint8_t>(sums >> 8);
+    bytes[1] = static_cast<std::uint8_t>(4 * first - second);
+    bytes[2] = static_cast<std::uint8_t>(-(first + bytes[1]));
+    static_assert(HeaderBytes == 6);
+    if (data)
+        bytes.insert(bytes.end(), data, data + count);
+    Send(bytes);
+}
+
+void FastLoader::Send(const std::vector<std::uint8_t>& bytes)
+{
+    // The loader listens again only after its last answer's stop bit and
+    // the work that follows; a start edge it catches late is read late, and
+    // its bit is a rounded count of the monitor's delay (3% long at 4800),
+    // so its last samples have no lateness to spare.
+    line_.WaitUntil(line_.Now() + LoaderTurn * timing_.bit);
     // Back to back: the loader is ready for each next character within the
     // frame of the one before.
     for (const std::uint8_t byte : bytes)
         line_.Write(byte);
     echoesDue_ += bytes.size();
-    static_assert(HeaderBytes == 7);
 }
 
 bool FastLoader::Write(std::uint16_t address, const std::vector<std::uint8_t>& bytes)
 {
-    SendHeader('W', address, bytes.size(), bytes);
+    for (std::size_t done = 0; done < bytes.size(); done += LongestBlock) {
+        if (!WriteBlock(static_cast<std::uint16_t>(address + done), bytes.data() + done,
+                        std::min(LongestBlock, bytes.size() - done)))
+            return false;
+    }
+    return true;
+}
+
+bool FastLoader::WriteBlock(std::uint16_t address, const std::uint8_t* bytes, std::size_t count)
+{
+    SendHeader(OpWrite, address, count, bytes);
     const std::optional<std::vector<std::uint8_t>> answer = Answer(2);
     if (!answer) {
         AwaitIdle();
         return false;
     }
-    const std::uint16_t crc = LoaderCrc(0, bytes.data(), bytes.size());
-    return (*answer)[0] == (crc >> 8) && (*answer)[1] == (crc & 0xFF);
+    const std::uint16_t sums = LoaderSums(BlockSumsStart, bytes, count);
+    return (*answer)[0] == (sums >> 8) && (*answer)[1] == (sums & 0xFF);
 }
 
 std::optional<std::vector<std::uint8_t>> FastLoader::Read(std::uint16_t address, std::size_t count)
 {
-    SendHeader('R', address, count);
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < count) {
+        const std::optional<std::vector<std::uint8_t>> block =
+            ReadBlock(static_cast<std::uint16_t>(address + bytes.size()), std::min(LongestBlock, count - bytes.size()));
+        if (!block)
+            return std::nullopt;
+        bytes.insert(bytes.end(), block->begin(), block->end());
+    }
+    return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> FastLoader::ReadBlock(std::uint16_t address, std::size_t count)
+{
+    SendHeader(OpRead, address, count);
     std::optional<std::vector<std::uint8_t>> answer = Answer(count + 2);
     if (!answer) {
         AwaitIdle();
         return std::nullopt;
     }
-    const std::uint16_t crc = LoaderCrc(0, answer->data(), count);
-    if ((*answer)[count] != (crc >> 8) || (*answer)[count + 1] != (crc & 0xFF))
+    const std::uint16_t sums = LoaderSums(BlockSumsStart, answer->data(), count);
+    if ((*answer)[count] != (sums >> 8) || (*answer)[count + 1] != (sums & 0xFF))
         return std::nullopt;
     answer->resize(count);
     return answer;
@@ -120,14 +177,13 @@ std::optional<std::vector<std::uint8_t>> FastLoader::Read(std::uint16_t address,
 
 bool FastLoader::Ping()
 {
-    SendHeader('P', 0, 1);
-    return Hello();
+    return ReadBlock(PingAddress, 1).has_value();
 }
 
 void FastLoader::Leave()
 {
-    SendHeader('X', 0, 1);
-    // The echo of the header; the monitor's prompt is the caller's.
+    Send({Del});
+    // The echo of the DEL; the monitor's prompt is the caller's.
     Answer(0);
 }
 

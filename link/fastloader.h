@@ -10,36 +10,42 @@
 
 namespace zelto::link {
 
-// The CRC the fast loader checks its dialogue with: CRC-16/CCITT, MSB
-// first, polynomial $1021, on from crc.
-std::uint16_t LoaderCrc(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count);
+// The sums the fast loader checks its dialogue with: the Fletcher-16 sums
+// modulo 256, the second in the high byte, on from sums.
+std::uint16_t LoaderSums(std::uint16_t sums, const std::uint8_t* bytes, std::size_t count);
 
 // The host's side of the fast loader's dialogue (link/loader/fastloader.asm)
-// once the monitor has started it with G: binary blocks, each checked by the
-// board's CRC over what its memory holds. Half duplex: the hardware echoes
-// what the host sends, so the host reads its own characters back before the
-// board's answer and sends nothing while the board answers. Every wait has
-// a bound and asks stopRequested.
+// once the monitor has started it with G: binary blocks of up to 256 bytes,
+// each checked by the board's sums over what its memory holds. Half duplex:
+// the hardware echoes what the host sends, so the host reads its own
+// characters back before the board's answer and sends nothing while the
+// board answers. Every wait has a bound and asks stopRequested. The loader
+// keeps its bit time in CNTL30 alone: 300 baud and faster.
 class FastLoader {
 public:
     // echoDelay: what the port adds to an echo (a USB adapter's latency).
     FastLoader(SerialLine& line, const LinkTiming& timing, Micros echoDelay, std::function<bool()> stopRequested);
 
-    // The loader's hello after G; false when it did not come in time.
+    // Waits after G until the loader listens, and asks whether it is
+    // there.
     bool Hello();
-    // Stores bytes from address on; true when the board's CRC over its
+    // Stores bytes from address on; true when the board's sums over its
     // memory matched the bytes.
     bool Write(std::uint16_t address, const std::vector<std::uint8_t>& bytes);
-    // count bytes from address on, or nothing when the CRC did not match or
-    // the board did not answer.
+    // count bytes from address on, or nothing when the sums did not match
+    // or the board did not answer.
     std::optional<std::vector<std::uint8_t>> Read(std::uint16_t address, std::size_t count);
     // Back to the monitor's prompt (the caller waits for it).
     void Leave();
-    // Asks the loader to say hello again: whether it is still there.
+    // Whether the loader is still there: it answers a read.
     bool Ping();
 
 private:
-    void SendHeader(char op, std::uint16_t address, std::size_t count, const std::vector<std::uint8_t>& data = {});
+    bool WriteBlock(std::uint16_t address, const std::uint8_t* bytes, std::size_t count);
+    std::optional<std::vector<std::uint8_t>> ReadBlock(std::uint16_t address, std::size_t count);
+    // Sends bytes once the loader listens.
+    void Send(const std::vector<std::uint8_t>& bytes);
+    void SendHeader(std::uint8_t op, std::uint16_t address, std::size_t count, const std::uint8_t* data = nullptr);
     // The answer's bytes after the echo of what was sent; nothing when they
     // did not all come by their bound.
     std::optional<std::vector<std::uint8_t>> Answer(std::size_t count);

@@ -1,14 +1,16 @@
 # Writes the header that holds the fast loader's machine code, assembled by
-# 64tass for its place: user RAM at $0200, saved and put back around its run.
-# Run by hand after a change to fastloader.asm, and by the test that checks
-# the header against the source:
+# 64tass for its place: the stack page below the monitor's own calls.
+# Run by hand after a change to fastloader.asm:
 #   cmake -DASSEMBLER=64tass -DSOURCE=fastloader.asm -DOUTPUT=fastloadercode.h -P loaderheader.cmake
+# With -DCHECK=ON it writes nothing and fails when OUTPUT is not what the
+# source assembles to: the test that the committed bytes are the source's.
 string(CONCAT text "// Written by link/loader/loaderheader.cmake from fastloader.asm: do not edit.\n"
        "#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace zelto::link::loadercode {\n")
-set(names UserRam)
-set(addresses 0200)
+set(names StackPage)
+set(addresses 0100)
 foreach(name address IN ZIP_LISTS names addresses)
-    set(prg "${OUTPUT}.${name}.prg")
+    # In the working folder: a check leaves the source tree alone.
+    set(prg "${CMAKE_CURRENT_BINARY_DIR}/fastloader.${name}.prg")
     execute_process(COMMAND ${ASSEMBLER} --quiet -D "ORG=$${address}" -o ${prg} ${SOURCE}
                     RESULT_VARIABLE failed)
     if(failed)
@@ -24,4 +26,11 @@ foreach(name address IN ZIP_LISTS names addresses)
                        "inline constexpr std::array<std::uint8_t, ${size}> ${name}{${bytes}};\n")
 endforeach()
 string(APPEND text "\n}  // namespace zelto::link::loadercode\n")
-file(WRITE "${OUTPUT}" "${text}")
+if(CHECK)
+    file(READ "${OUTPUT}" committed)
+    if(NOT committed STREQUAL text)
+        message(FATAL_ERROR "${OUTPUT} is not what ${SOURCE} assembles to: run loaderheader.cmake")
+    endif()
+else()
+    file(WRITE "${OUTPUT}" "${text}")
+endif()

@@ -17,6 +17,9 @@ namespace {
 
 using test::SimulatedBoard;
 
+// Below the monitor's own calls at the top of the stack page.
+static_assert(link::loadercode::StackPageAddress + link::loadercode::StackPage.size() <= 0x01C0);
+
 std::vector<std::uint8_t> Counting(std::size_t count, std::uint8_t from)
 {
     std::vector<std::uint8_t> bytes(count);
@@ -25,10 +28,13 @@ std::vector<std::uint8_t> Counting(std::size_t count, std::uint8_t from)
     return bytes;
 }
 
-TEST(LoaderCrc, IsTheCcittCrcOfItsCheckString)
+TEST(LoaderSums, AreTheFletcherSumsModulo256)
 {
-    const std::string check = "123456789";
-    EXPECT_EQ(link::LoaderCrc(0xFFFF, reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0x29B1);
+    const std::vector<std::uint8_t> bytes = {0x01, 0x02, 0xFF, 0x80};
+    // 01, 03, 02, 82; 01, 04, 06, 88.
+    EXPECT_EQ(link::LoaderSums(0, bytes.data(), bytes.size()), 0x8882);
+    // On from earlier sums, as a block's answer runs on from its header.
+    EXPECT_EQ(link::LoaderSums(0x0203, bytes.data(), 1), 0x0604);
 }
 
 struct LoaderCase {
@@ -45,7 +51,7 @@ protected:
     {
     }
 
-    // The loader in user RAM as the monitor would have stored it,
+    // The loader in the stack page as the monitor would have stored it,
     // started with G.
     link::FastLoader Start()
     {
@@ -55,9 +61,9 @@ protected:
         // CNTL30 and CNTH30 at its reset: 22 us a count and 84 more.
         board.memory[0x17F2] = static_cast<std::uint8_t>((1e6 / GetParam().baud - 84) / 22 + 0.5);
         board.memory[0x17F3] = 0;
-        std::copy(link::loadercode::UserRam.begin(), link::loadercode::UserRam.end(),
-                  board.memory.begin() + link::loadercode::UserRamAddress);
-        session.Go(link::loadercode::UserRamAddress);
+        std::copy(link::loadercode::StackPage.begin(), link::loadercode::StackPage.end(),
+                  board.memory.begin() + link::loadercode::StackPageAddress);
+        session.Go(link::loadercode::StackPageAddress);
         return link::FastLoader(board, link::TimingFor(GetParam().baud), session.EchoDelay(), nullptr);
     }
 
@@ -85,6 +91,9 @@ TEST_P(FastLoaderTest, StoresAndReadsBackBlocksAndLeavesToThePrompt)
     EXPECT_TRUE(loader.Ping());
     loader.Leave();
     session.Wake();
+    EXPECT_TRUE(std::equal(link::loadercode::StackPage.begin(), link::loadercode::StackPage.end(),
+                           board.memory.begin() + link::loadercode::StackPageAddress))
+        << "the stack above it left the loader whole";
 }
 
 TEST_P(FastLoaderTest, AWriteTheMemoryDoesNotKeepFailsItsCheck)
@@ -110,8 +119,11 @@ TEST_P(FastLoaderTest, DelAtItsHeaderTakesTheBoardBackToThePrompt)
 }
 
 INSTANTIATE_TEST_SUITE_P(FastLoader, FastLoaderTest,
-                         ::testing::Values(LoaderCase{"At9600", 9600, {}},
-                                           LoaderCase{"Adapter16msAt9600", 9600, {16000, 820}}),
+                         ::testing::Values(LoaderCase{"At300", 300, {}}, LoaderCase{"At1200", 1200, {}},
+                                           LoaderCase{"At2400", 2400, {}}, LoaderCase{"At4800", 4800, {}},
+                                           LoaderCase{"At9600", 9600, {}},
+                                           LoaderCase{"Adapter16msAt9600", 9600, {16000, 820}},
+                                           LoaderCase{"Adapter16msAt2400", 2400, {16000, 820}}),
                          [](const ::testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
