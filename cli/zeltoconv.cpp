@@ -76,11 +76,8 @@ std::string Usage()
     std::string kinds;
     for (const zelto::KindOfFile& kind : zelto::FileKinds()) {
         std::string line = "  ";
-        for (const std::string& tag : kind.tags) {
-            line += line.size() > 2 ? " ." : ".";
-            for (const char c : tag)
-                line += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        }
+        for (const std::string& tag : kind.tags)
+            line += (line.size() > 2 ? " " : "") + zelto::ExtensionText(tag);
         // The description in its column, or on a line of its own below
         // extensions too many for it.
         if (line.size() >= 22)

@@ -26,12 +26,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 constexpr int ExitDone = 0;
@@ -216,15 +210,6 @@ std::optional<Number> ParseNumber(const std::string& text, Number lowest, Number
     return number;
 }
 
-bool IsTerminal(std::FILE* stream)
-{
-#ifdef _WIN32
-    return _isatty(_fileno(stream)) != 0;
-#else
-    return isatty(fileno(stream)) != 0;
-#endif
-}
-
 int ListPorts()
 {
     const std::vector<zelto::link::SerialPortEntry> ports = zelto::link::AvailableSerialPorts();
@@ -266,7 +251,10 @@ std::optional<std::string> ChosenPort(const std::optional<std::string>& named)
 // error; a stop signal is the user's cancel.
 class ConsoleObserver : public zelto::link::LinkObserver {
 public:
-    explicit ConsoleObserver(std::ostream& log = std::cout) : log_(log), showProgress_(IsTerminal(stderr)) {}
+    explicit ConsoleObserver(std::ostream& log = std::cout)
+        : log_(log), showProgress_(zelto::StandardErrorIsTerminal())
+    {
+    }
 
     void Log(const std::string& line) override
     {

@@ -21,7 +21,7 @@ bool OpenBinRead(const SelectionState& selection, InputByteFile& BinFile, std::s
 bool OpenPaperTapeWrite(const SelectionState& selection, OutputByteFile& PaperTapeFile, std::string& failure)
 {
     return CreateConversionOutput(selection, PaperTapeFile,
-                                  [](const std::string& path, int) { return OpenFailure(path); }, failure);
+                                  TextCreateFailure, failure);
 }
 
 }  // namespace

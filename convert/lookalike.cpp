@@ -15,20 +15,11 @@ namespace {
 // large image twice.
 constexpr std::size_t LookedAtBytes = 64 * 1024;
 
-// The path with its extension, or a new one, made ext.
-std::string WithExtension(const std::string& path, const std::string& ext)
+// The path with its extension, or a new one, made extension (".hex").
+std::string WithExtension(const std::string& path, const std::string& extension)
 {
     const std::optional<std::size_t> dot = SplitLastComponent(path).extensionDot;
-    return (dot ? path.substr(0, *dot) : path) + "." + ext;
-}
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
+    return (dot ? path.substr(0, *dot) : path) + extension;
 }
 
 }  // namespace
@@ -57,7 +48,7 @@ std::optional<std::string> LookAlikeNote(const std::string& path)
     for (const KindOfFile& kind : FileKinds()) {
         if (kind.recognizes != nullptr && kind.recognizes(text)) {
             return path + " looks like " + kind.description + "; name it " +
-                   WithExtension(path, LowerCase(kind.tags.front())) + " to read it so";
+                   WithExtension(path, ExtensionText(kind.tags.front())) + " to read it so";
         }
     }
     return std::nullopt;

@@ -61,16 +61,20 @@ const KindOfFile& KindOfTag(const std::string& tag)
     return Kinds.front();
 }
 
+std::string ExtensionText(const std::string& tag)
+{
+    std::string extension = "." + tag;
+    for (char& c : extension)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension;
+}
+
 std::string BlockKindsText()
 {
     std::vector<std::string> extensions;
     for (const KindOfFile& kind : Kinds) {
-        if (kind.holdsBlocks) {
-            std::string extension = "." + kind.tags.front();
-            for (char& c : extension)
-                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            extensions.push_back(extension);
-        }
+        if (kind.holdsBlocks)
+            extensions.push_back(ExtensionText(kind.tags.front()));
     }
     std::string text;
     for (std::size_t i = 0; i < extensions.size(); ++i)

@@ -94,6 +94,9 @@ std::span<const KindOfFile> FileKinds();
 // binary for every tag no kind names.
 const KindOfFile& KindOfTag(const std::string& tag);
 
+// A type tag as the extension a file name carries: "HEX" is ".hex".
+std::string ExtensionText(const std::string& tag);
+
 // The usual extensions of the kinds that hold blocks: ".pap, .hex, .srec or
 // .wav".
 std::string BlockKindsText();

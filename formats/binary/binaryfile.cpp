@@ -50,7 +50,7 @@ bool WriteBinaryFile(const MemoryImage& image, const std::string& path, const Wr
     const std::optional<std::vector<std::uint8_t>> run = OneRun(image, options, "binary image", notes, failure);
     if (!run)
         return false;
-    return WriteWholeFile({reinterpret_cast<const char*>(run->data()), run->size()}, path, BinaryCreateFailure,
+    return WriteWholeFile({reinterpret_cast<const char*>(run->data()), run->size()}, path, KindOfPath(path).createFailure,
                           notes, failure);
 }
 

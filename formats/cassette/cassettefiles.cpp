@@ -207,7 +207,7 @@ bool WriteKimContainerFile(const MemoryImage& image, const std::string& path, co
         failure = refusal.what();
         return false;
     }
-    return WriteWholeFile({reinterpret_cast<const char*>(file.data()), file.size()}, path, BinaryCreateFailure,
+    return WriteWholeFile({reinterpret_cast<const char*>(file.data()), file.size()}, path, KindOfPath(path).createFailure,
                           notes, failure);
 }
 

@@ -171,7 +171,7 @@ bool WriteIntelHexFile(const MemoryImage& image, const std::string& path, const 
                        std::vector<std::string>& notes, std::string& failure)
 {
     std::string text;
-    return WriteIntelHexText(image, text, failure) && WriteWholeFile(text, path, TextCreateFailure, notes, failure);
+    return WriteIntelHexText(image, text, failure) && WriteWholeFile(text, path, KindOfPath(path).createFailure, notes, failure);
 }
 
 }  // namespace zelto

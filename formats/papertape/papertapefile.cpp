@@ -21,7 +21,7 @@ bool WritePaperTapeFile(const MemoryImage& image, const std::string& path, const
     std::string tape;
     if (!WritePaperTapeText(image, path, tape, failure))
         return false;
-    return WriteWholeFile(tape, path, TextCreateFailure, notes, failure);
+    return WriteWholeFile(tape, path, KindOfPath(path).createFailure, notes, failure);
 }
 
 }  // namespace zelto

@@ -49,7 +49,7 @@ bool WritePrgFile(const MemoryImage& image, const std::string& path, const Write
     notes.push_back("Load address in " + path + " is " + Hex4Text(address));
     std::string file{static_cast<char>(address & 0xFF), static_cast<char>(address >> 8)};
     file.append(reinterpret_cast<const char*>(run->data()), run->size());
-    return WriteWholeFile(file, path, BinaryCreateFailure, notes, failure);
+    return WriteWholeFile(file, path, KindOfPath(path).createFailure, notes, failure);
 }
 
 }  // namespace zelto

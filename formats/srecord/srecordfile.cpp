@@ -208,7 +208,7 @@ bool WriteSRecordFile(const MemoryImage& image, const std::string& path, const W
     const std::size_t addressBytes = tag == "S28" ? 3 : tag == "S37" ? 4 : 2;
     std::string text;
     return WriteSRecordText(image, title, addressBytes, text, failure) &&
-           WriteWholeFile(text, path, TextCreateFailure, notes, failure);
+           WriteWholeFile(text, path, KindOfPath(path).createFailure, notes, failure);
 }
 
 }  // namespace zelto
