@@ -74,6 +74,44 @@ TEST_F(ZeltoconvTest, ATapeOfTwoBlocksBecomesABinaryOnlyWithAFill)
     EXPECT_FALSE(test::FileExists(folder.Path("none.pap")));
 }
 
+// What a file of a kind with addresses says of itself reaches the log: its
+// header, blocks and start under --list, a --start it does not use, and a
+// raw binary that is S-records in disguise; blocks that overlap are refused.
+TEST_F(ZeltoconvTest, KindsWithAddressesTellWhatTheyHold)
+{
+    const std::string srec = folder.Path("prog.s19");
+    const std::string records = "S00600004844521B\nS1060200A90160ED\nS10617FA000200E6\nS5030002FA\nS9030200FA\n";
+    WriteFile(srec, records);
+    const Result listed = Run({"--list", srec});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, srec + ": S-records\nHeader of " + srec + ": HDR\nBlock $0200-$0202, 3 bytes\n" +
+                              "Block $17FA-$17FC, 3 bytes\nStart address named in " + srec + " is 0200\n");
+
+    const Result moved = Run({"--start", "$0300", srec, folder.Path("prog.pap")});
+    EXPECT_EQ(moved.status, 0) << moved.err;
+    EXPECT_NE(moved.out.find("The start address is not used: " + srec + " carries its own addresses\n"),
+              std::string::npos)
+        << moved.out;
+    EXPECT_TRUE(ReadFile(folder.Path("prog.pap")).starts_with(";030200")) << "the block stays at its own address";
+
+    const std::string disguised = folder.Path("prog.bin");
+    WriteFile(disguised, records);
+    const Result noted = Run({disguised, folder.Path("disguised.pap")});
+    const std::string note = disguised + " looks like Motorola S-records; name it " + folder.Path("prog.srec") +
+                             " to read it so\n";
+    EXPECT_EQ(noted.status, 0) << noted.err;
+    EXPECT_NE(noted.out.find(note), std::string::npos) << noted.out;
+    EXPECT_EQ(noted.err, note);
+
+    const std::string overlapping = folder.Path("over.pap");
+    WriteFile(overlapping, ";020200A90100AE\r\n;010201EA00EE\r\n;0000020002");
+    const Result refused = Run({overlapping, folder.Path("over.hex")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "$0201-$0201 from " + overlapping + " record 2 overlaps $0200-$0201 from " + overlapping +
+                               " record 1\n");
+    EXPECT_FALSE(test::FileExists(folder.Path("over.hex")));
+}
+
 TEST_F(ZeltoconvTest, WithoutStartTheAddressIs0200AndNotLogged)
 {
     WriteFile(folder.Path("a.bin"), WorkedBytes);

@@ -202,6 +202,7 @@ TEST(OutputFile, ImageIsWrittenAsItsKindAsks)
         EXPECT_FALSE(WriteImageFile(MemoryImage{}, folder.Path(name), WriteOptions{}, notes, failure));
         EXPECT_EQ(failure, "Empty  BIN file, nothing to convert");
     }
+    EXPECT_EQ(ReadFile(folder.Path("prog.bin")), Text(WorkedBytes));
     EXPECT_EQ(ReadFile(folder.Path("prog.pap")), WorkedTape);
     EXPECT_EQ(folder.Names(), (Lines{"prog.bin", "prog.pap"}));
 }
