@@ -5,7 +5,6 @@
 #include "convert/selectioncommands.h"
 #include "dialogs.h"
 #include "linkrequest.h"
-#include "convert/selectioncommands.h"
 #include "terminalwindow.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "fastloader.h"
 
+#include "kim1monitordialect.h"
 #include "linkoutcome.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace {
 // The loader's ops: bit 6 a block, bit 7 as well a write.
 constexpr std::uint8_t OpWrite = 'W' | 0x80;
 constexpr std::uint8_t OpRead = 'R';
-constexpr std::uint8_t Del = 0x7F;
 // The loader's header: op, two check bytes, the length negated, the
 // address high and low.
 constexpr std::size_t HeaderBytes = 6;
@@ -182,7 +182,7 @@ bool FastLoader::Ping()
 
 void FastLoader::Leave()
 {
-    Send({Del});
+    Send({DelKey});
     // The echo of the DEL; the monitor's prompt is the caller's.
     Answer(0);
 }

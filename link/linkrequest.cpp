@@ -43,8 +43,9 @@ std::optional<std::string> RequestProblem(const ReceiveRequest& request)
                        Hex4Text(other.from) + "-$" + Hex4Text(other.to) + " overlap";
         }
     }
-    if (request.ranges.size() > 1 && !KindOfPath(request.output).holdsBlocks) {
-        return request.output + " is " + KindOfPath(request.output).inText + ", which holds one range, not " +
+    const KindOfFile& output = KindOfPath(request.output);
+    if (request.ranges.size() > 1 && !output.holdsBlocks) {
+        return request.output + " is " + output.inText + ", which holds one range, not " +
                std::to_string(request.ranges.size()) + ": write a kind that holds blocks (" + BlockKindsText() + ")";
     }
     return BaudProblem(request.baud);

@@ -313,9 +313,11 @@ std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>
         }
         // The dump ends with its end record: ";00", record count, checksum.
         const Micros started = line_.Now();
+        // No echo is timed during a dump, so its limit stays what it was.
+        const Micros limit = KeepsSendingAfter(timing_, EchoDelay());
         while (const std::optional<std::uint8_t> byte = paced_.Receive(line_.Now() + paced_.Quiet())) {
             output_ += static_cast<char>(*byte);
-            if (line_.Now() - started >= KeepsSendingAfter(timing_, EchoDelay()))
+            if (line_.Now() - started >= limit)
                 Fail(KeepsSendingMessage(portName_));
             if (*byte == ';')
                 recordStarted();

@@ -12,7 +12,7 @@ LinkOutcome SendOverPort(const SendRequest& request, const PreparedSend& prepare
     SerialPortLine line(request.port, request.baud);
     if (!line.OpenFailure().empty())
         return LinkOutcome::Failed(line.OpenFailure());
-    return SendPrepared(line, request, prepared, observer);
+    return SendProgram(line, request, *prepared.tape, observer);
 }
 
 LinkOutcome ReceiveOverPort(const ReceiveRequest& request, LinkObserver& observer)

@@ -64,8 +64,6 @@ SerialPortLine::SerialPortLine(const std::string& portName, int baud, const Late
         return;
     }
     lowLatency_.emplace(latencyFlag(NativeHandle(port_)));
-    // Only a USB device has a vendor.
-    usb_ = QSerialPortInfo(port_).hasVendorIdentifier();
     // What the board said before this run is no answer to it.
     port_.clear();
 }
@@ -166,6 +164,14 @@ bool SerialPortLine::SendBreak()
     port_.setBreakEnabled(false);
     CheckPort();
     return true;
+}
+
+bool SerialPortLine::ThroughUsbAdapter() const
+{
+    // Only a USB device has a vendor.
+    if (!usb_)
+        usb_ = QSerialPortInfo(port_).hasVendorIdentifier();
+    return *usb_;
 }
 
 }  // namespace zelto::link

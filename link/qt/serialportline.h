@@ -41,7 +41,7 @@ public:
     bool SendBreak() override;
     bool UseLongFrames() override;
     bool Gone() const override { return gone_; }
-    bool ThroughUsbAdapter() const override { return usb_; }
+    bool ThroughUsbAdapter() const override;
     // Whether the driver's low-latency flag is on for the transfer.
     bool LowLatency() const { return lowLatency_ && lowLatency_->On(); }
 
@@ -61,7 +61,8 @@ private:
     QByteArray received_;
     qsizetype next_ = 0;
     bool gone_ = false;
-    bool usb_ = false;
+    // Asked only when an echo comes late: the answer lists every port.
+    mutable std::optional<bool> usb_;
     std::chrono::steady_clock::time_point opened_;
 };
 
