@@ -76,8 +76,13 @@ std::string Usage()
     std::string kinds;
     for (const zelto::KindOfFile& kind : zelto::FileKinds()) {
         std::string line = "  ";
-        for (const std::string& tag : kind.tags)
-            line += (line.size() > 2 ? " " : "") + zelto::ExtensionText(tag);
+        // Appended piece by piece: MinGW's GCC 12 warns wrongly of overlaps
+        // in a chain of + here.
+        for (const std::string& tag : kind.tags) {
+            if (line.size() > 2)
+                line += ' ';
+            line += zelto::ExtensionText(tag);
+        }
         // The description in its column, or on a line of its own below
         // extensions too many for it.
         if (line.size() >= 22)
