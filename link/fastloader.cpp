@@ -9,11 +9,11 @@ namespace zelto::link {
 
 namespace {
 
-// The loader's ops: bit 6 a block, bit 7 as well a write.
+// The loader's ops: bit 7 a write.
 constexpr std::uint8_t OpWrite = 'W' | 0x80;
 constexpr std::uint8_t OpRead = 'R';
-// The loader's header: op, two check bytes, the length negated, the
-// address high and low.
+// The loader's header: op, the length negated, the address high and low,
+// and their CRC.
 constexpr std::size_t HeaderBytes = 6;
 constexpr std::size_t LongestBlock = 256;
 // Any cell answers a read: the monitor's ROM is there on every board.
@@ -28,21 +28,22 @@ constexpr Micros AnswerMargin{30000};
 // Bit times from the end of the loader's answer until it surely listens.
 constexpr int LoaderTurn = 3;
 
-// Where a block's sums start, and the header's.
-constexpr std::uint16_t BlockSumsStart = 0x00FF;
-constexpr std::uint16_t HeaderSumsStart = 0x0505;
-
 }  // namespace
 
-std::uint16_t LoaderSums(std::uint16_t sums, const std::uint8_t* bytes, std::size_t count)
+std::uint16_t LoaderCrc(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count)
 {
-    auto first = static_cast<std::uint8_t>(sums & 0xFF);
-    auto second = static_cast<std::uint8_t>(sums >> 8);
     for (std::size_t i = 0; i < count; ++i) {
-        first = static_cast<std::uint8_t>(first + bytes[i]);
-        second = static_cast<std::uint8_t>(second + first);
+        crc = static_cast<std::uint16_t>(crc ^ bytes[i] << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<std::uint16_t>(crc & 0x8000 ? crc << 1 ^ 0x1021 : crc << 1);
     }
-    return static_cast<std::uint16_t>(second << 8 | first);
+    return crc;
+}
+
+bool FastLoader::CrcMatches(const std::uint8_t* bytes, std::size_t count, const std::uint8_t* answer)
+{
+    const std::uint16_t crc = LoaderCrc(LoaderCrcStart, bytes, count);
+    return answer[0] == (crc >> 8) && answer[1] == (crc & 0xFF);
 }
 
 FastLoader::FastLoader(SerialLine& line, const LinkTiming& timing, Micros echoDelay,
@@ -96,15 +97,11 @@ bool FastLoader::Hello()
 void FastLoader::SendHeader(std::uint8_t op, std::uint16_t address, std::size_t count, const std::uint8_t* data)
 {
     const auto negated = static_cast<std::uint8_t>(LongestBlock - count);
-    std::vector<std::uint8_t> bytes = {op, 0, 0, negated, static_cast<std::uint8_t>(address >> 8),
+    std::vector<std::uint8_t> bytes = {op, negated, static_cast<std::uint8_t>(address >> 8),
                                        static_cast<std::uint8_t>(address & 0xFF)};
-    // The check bytes add to the first sum once each and to the second 5
-    // and 4 times: these bring both to 0.
-    const std::uint16_t sums = LoaderSums(HeaderSumsStart, bytes.data(), bytes.size());
-    const auto first = static_cast<std::uint8_t>(sums & 0xFF);
-    const auto second = static_cast<std::uint8_t>(sums >> 8);
-    bytes[1] = static_cast<std::uint8_t>(4 * first - second);
-    bytes[2] = static_cast<std::uint8_t>(-(first + bytes[1]));
+    const std::uint16_t crc = LoaderCrc(LoaderCrcStart, bytes.data(), bytes.size());
+    bytes.push_back(static_cast<std::uint8_t>(crc >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     static_assert(HeaderBytes == 6);
     if (data)
         bytes.insert(bytes.end(), data, data + count);
@@ -143,8 +140,7 @@ bool FastLoader::WriteBlock(std::uint16_t address, const std::uint8_t* bytes, st
         AwaitIdle();
         return false;
     }
-    const std::uint16_t sums = LoaderSums(BlockSumsStart, bytes, count);
-    return (*answer)[0] == (sums >> 8) && (*answer)[1] == (sums & 0xFF);
+    return CrcMatches(bytes, count, answer->data());
 }
 
 std::optional<std::vector<std::uint8_t>> FastLoader::Read(std::uint16_t address, std::size_t count)
@@ -168,8 +164,7 @@ std::optional<std::vector<std::uint8_t>> FastLoader::ReadBlock(std::uint16_t add
         AwaitIdle();
         return std::nullopt;
     }
-    const std::uint16_t sums = LoaderSums(BlockSumsStart, answer->data(), count);
-    if ((*answer)[count] != (sums >> 8) || (*answer)[count + 1] != (sums & 0xFF))
+    if (!CrcMatches(answer->data(), count, answer->data() + count))
         return std::nullopt;
     answer->resize(count);
     return answer;

@@ -10,13 +10,15 @@
 
 namespace zelto::link {
 
-// The sums the fast loader checks its dialogue with: the Fletcher-16 sums
-// modulo 256, the second in the high byte, on from sums.
-std::uint16_t LoaderSums(std::uint16_t sums, const std::uint8_t* bytes, std::size_t count);
+// The CRC the fast loader checks its dialogue with: CRC-16/CCITT
+// (x^16 + x^12 + x^5 + 1, bits from the top, no final inversion), on from
+// crc; each block's starts from LoaderCrcStart.
+inline constexpr std::uint16_t LoaderCrcStart = 0xFFFF;
+std::uint16_t LoaderCrc(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count);
 
 // The host's side of the fast loader's dialogue (link/loader/fastloader.asm)
 // once the monitor has started it with G: binary blocks of up to 256 bytes,
-// each checked by the board's sums over what its memory holds. Half duplex:
+// each checked by the board's CRC over what its memory holds. Half duplex:
 // the hardware echoes what the host sends, so the host reads its own
 // characters back before the board's answer and sends nothing while the
 // board answers. Every wait has a bound and asks stopRequested. The loader
@@ -29,10 +31,10 @@ public:
     // Waits after G until the loader listens, and asks whether it is
     // there.
     bool Hello();
-    // Stores bytes from address on; true when the board's sums over its
+    // Stores bytes from address on; true when the board's CRC over its
     // memory matched the bytes.
     bool Write(std::uint16_t address, const std::vector<std::uint8_t>& bytes);
-    // count bytes from address on, or nothing when the sums did not match
+    // count bytes from address on, or nothing when the CRC did not match
     // or the board did not answer.
     std::optional<std::vector<std::uint8_t>> Read(std::uint16_t address, std::size_t count);
     // Back to the monitor's prompt (the caller waits for it).
@@ -46,6 +48,8 @@ private:
     // Sends bytes once the loader listens.
     void Send(const std::vector<std::uint8_t>& bytes);
     void SendHeader(std::uint8_t op, std::uint16_t address, std::size_t count, const std::uint8_t* data = nullptr);
+    // Whether the two bytes from answer on are the CRC of count bytes.
+    static bool CrcMatches(const std::uint8_t* bytes, std::size_t count, const std::uint8_t* answer);
     // The answer's bytes after the echo of what was sent; nothing when they
     // did not all come by their bound.
     std::optional<std::vector<std::uint8_t>> Answer(std::size_t count);

@@ -17,8 +17,8 @@ namespace {
 
 using test::SimulatedBoard;
 
-// Below the monitor's own calls at the top of the stack page.
-static_assert(link::loadercode::StackPageAddress + link::loadercode::StackPage.size() <= 0x01C0);
+// Below its own stack and the monitor's calls at the top of the stack page.
+static_assert(link::loadercode::StackPageAddress + link::loadercode::StackPage.size() <= 0x01E0);
 
 std::vector<std::uint8_t> Counting(std::size_t count, std::uint8_t from)
 {
@@ -28,13 +28,15 @@ std::vector<std::uint8_t> Counting(std::size_t count, std::uint8_t from)
     return bytes;
 }
 
-TEST(LoaderSums, AreTheFletcherSumsModulo256)
+TEST(LoaderCrc, IsCrc16Ccitt)
 {
-    const std::vector<std::uint8_t> bytes = {0x01, 0x02, 0xFF, 0x80};
-    // 01, 03, 02, 82; 01, 04, 06, 88.
-    EXPECT_EQ(link::LoaderSums(0, bytes.data(), bytes.size()), 0x8882);
-    // On from earlier sums, as a block's answer runs on from its header.
-    EXPECT_EQ(link::LoaderSums(0x0203, bytes.data(), 1), 0x0604);
+    const std::string check = "123456789";
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(check.data());
+    EXPECT_EQ(link::LoaderCrc(link::LoaderCrcStart, bytes, check.size()), 0x29B1);
+    // On from a CRC: a message followed by its CRC leaves 0, as the
+    // loader checks a header.
+    const std::uint8_t withCrc[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', 0x29, 0xB1};
+    EXPECT_EQ(link::LoaderCrc(link::LoaderCrcStart, withCrc, sizeof withCrc), 0);
 }
 
 struct LoaderCase {
