@@ -55,6 +55,7 @@ void BoardCommands::SendToBoard(const SelectionState& selection)
         request.goAddr = *choices->go;
     request.verify = choices->verify;
     request.charDelayMs = choices->charDelayMs;
+    request.monitorOnly = choices->monitorOnly;
     Run(request, QStringLiteral("Send to board"));
 }
 
@@ -72,6 +73,7 @@ void BoardCommands::ReceiveFromBoard(const SelectionState& selection)
     request.baud = choices->speed;
     request.ranges = {{choices->from, choices->to}};
     request.output = choices->output.toStdString();
+    request.monitorOnly = choices->monitorOnly;
     Run(request, QStringLiteral("Receive from board"));
 }
 

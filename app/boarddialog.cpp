@@ -1,9 +1,11 @@
 #include "boarddialog.h"
 
 #include "boardaddress.h"
+#include "boardsettings.h"
 #include "dialogs.h"
 #include "serialports.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -88,11 +90,30 @@ void BoardDialog::AddRow(const QString& label, QWidget* field)
     form_->addRow(label, field);
 }
 
+void BoardDialog::AddMonitorOnlyRow()
+{
+    cmonitor_ = new QCheckBox(QStringLiteral("Through the monitor alone, without the fast loader"));
+    cmonitor_->setObjectName(QStringLiteral("cmonitor"));
+    cmonitor_->setToolTip(QStringLiteral("The fast loader goes into the stack page for the while and checks each "
+                                         "block with a CRC; the monitor's own loader and dump are slower"));
+    AddRow(QStringLiteral("Loader"), cmonitor_);
+}
+
+bool BoardDialog::MonitorOnly() const
+{
+    return cmonitor_ && cmonitor_->isChecked();
+}
+
 bool BoardDialog::AskUser()
 {
     ListPorts();
+    if (cmonitor_)
+        cmonitor_->setChecked(LoadMonitorOnly());
     cport_->setFocus();
-    return exec() == QDialog::Accepted;
+    const bool accepted = exec() == QDialog::Accepted;
+    if (accepted && cmonitor_)
+        SaveMonitorOnly(cmonitor_->isChecked());
+    return accepted;
 }
 
 std::optional<std::uint16_t> BoardDialog::ReadAddress(QLineEdit& field)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -22,6 +23,8 @@ class BoardDialog : public QDialog {
 public:
     QString Port() const;
     std::int32_t Speed() const;
+    // Through the monitor's loader and dump alone, without the fast loader.
+    bool MonitorOnly() const;
     // The line chosen in another dialog, for this one to start from.
     void SetLine(const QString& port, std::int32_t speed);
 
@@ -31,6 +34,8 @@ protected:
                 const QString& acceptText = QString());
 
     void AddRow(const QString& label, QWidget* field);
+    // The row that turns the fast loader off, as the last one asked.
+    void AddMonitorOnlyRow();
     // Lists the ports present now and shows the dialog until the user
     // cancels it or presses OK with every field accepted.
     bool AskUser();
@@ -53,6 +58,7 @@ private:
     QComboBox* cport_;
     QLabel* portDescription_;
     QComboBox* cspeed_;
+    QCheckBox* cmonitor_ = nullptr;
 };
 
 }  // namespace zelto

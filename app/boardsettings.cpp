@@ -11,6 +11,7 @@ namespace {
 const QString PortKey = QStringLiteral("board/port");
 const QString SpeedKey = QStringLiteral("board/speed");
 const QString VerifyKey = QStringLiteral("send/readBack");
+const QString MonitorOnlyKey = QStringLiteral("board/monitorOnly");
 const QString CharDelayKey = QStringLiteral("send/charDelayMs");
 const QString CassetteIdKey = QStringLiteral("cassette/id");
 const QString CassetteSpeedKey = QStringLiteral("cassette/speed");
@@ -52,6 +53,16 @@ void SaveSendChoices(const SavedSendChoices& choices)
     const auto settings = Settings();
     settings->setValue(VerifyKey, choices.verify);
     settings->setValue(CharDelayKey, choices.charDelayMs);
+}
+
+bool LoadMonitorOnly()
+{
+    return Settings()->value(MonitorOnlyKey, false).toBool();
+}
+
+void SaveMonitorOnly(bool monitorOnly)
+{
+    Settings()->setValue(MonitorOnlyKey, monitorOnly);
 }
 
 CassetteRecordChoice LoadCassetteChoice(const CassetteRecordChoice& fallback)

@@ -25,6 +25,10 @@ struct SavedSendChoices {
     double charDelayMs = 0.0;
 };
 SavedSendChoices LoadSendChoices();
+// Whether sends and receives go through the monitor alone, without the
+// fast loader: off unless turned on.
+bool LoadMonitorOnly();
+void SaveMonitorOnly(bool monitorOnly);
 void SaveSendChoices(const SavedSendChoices& choices);
 
 // fallback where nothing was saved yet.

@@ -57,6 +57,7 @@ ReceiveFromBoardDialog::ReceiveFromBoardDialog(QWidget* parent)
     AddRow(QStringLiteral("From"), efrom_);
     AddRow(QStringLiteral("To"), eto_);
     AddRow(QStringLiteral("Output file"), output);
+    AddMonitorOnlyRow();
 }
 
 std::optional<ReceiveFromBoardDialog::Choices> ReceiveFromBoardDialog::Ask(const QString& folder)
@@ -71,6 +72,7 @@ std::optional<ReceiveFromBoardDialog::Choices> ReceiveFromBoardDialog::Ask(const
         return std::nullopt;
     choices_.port = Port();
     choices_.speed = Speed();
+    choices_.monitorOnly = MonitorOnly();
     return choices_;
 }
 

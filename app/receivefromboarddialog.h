@@ -23,6 +23,7 @@ public:
         std::uint16_t from = 0;
         std::uint16_t to = 0;
         QString output;
+        bool monitorOnly = false;
     };
 
     explicit ReceiveFromBoardDialog(QWidget* parent);

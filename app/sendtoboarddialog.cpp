@@ -27,6 +27,7 @@ SendToBoardDialog::SendToBoardDialog(QWidget* parent)
     cverify_->setObjectName(QStringLiteral("cverify"));
     cverify_->setChecked(saved.verify);
     AddRow(QStringLiteral("Read-back"), cverify_);
+    AddMonitorOnlyRow();
     // As zeltolink's --char-delay: for a clone that needs more than the
     // board's own timing.
     echardelay_->setObjectName(QStringLiteral("echardelay"));
@@ -49,7 +50,7 @@ std::optional<SendToBoardDialog::Choices> SendToBoardDialog::Ask(const QString& 
     if (!AskUser())
         return std::nullopt;
     SaveSendChoices({cverify_->isChecked(), echardelay_->value()});
-    return Choices{Port(), Speed(), go_, cverify_->isChecked(), echardelay_->value()};
+    return Choices{Port(), Speed(), go_, cverify_->isChecked(), echardelay_->value(), MonitorOnly()};
 }
 
 bool SendToBoardDialog::FieldsAccepted()

@@ -25,6 +25,7 @@ public:
         std::optional<std::uint16_t> go;
         bool verify = true;
         double charDelayMs = 0.0;
+        bool monitorOnly = false;
     };
 
     explicit SendToBoardDialog(QWidget* parent);

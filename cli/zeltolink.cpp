@@ -34,10 +34,10 @@ constexpr int ExitUsage = 2;
 
 constexpr const char* UsageText =
     "Usage: zeltolink send [--port PORT] [--baud RATE] [--start ADDR] [--go ADDR]\n"
-    "                      [--no-verify] [--char-delay MS] [--any-memory]\n"
+    "                      [--no-verify] [--monitor] [--char-delay MS] [--any-memory]\n"
     "                      [--term [--capture FILE]] FILE\n"
-    "       zeltolink receive [--port PORT] [--baud RATE] --from ADDR --to ADDR\n"
-    "                         [--from ADDR --to ADDR]... OUTPUT\n"
+    "       zeltolink receive [--port PORT] [--baud RATE] [--monitor]\n"
+    "                         --from ADDR --to ADDR [--from ADDR --to ADDR]... OUTPUT\n"
     "       zeltolink term [--port PORT] [--baud RATE] [--wake] [--capture FILE]\n"
     "       zeltolink type [--port PORT] [--baud RATE] [--wake] [--capture FILE]\n"
     "                      [--line-wait MS] FILE\n"
@@ -49,8 +49,10 @@ constexpr const char* UsageText =
     "\n"
     "  send      loads FILE, of any kind zeltoconv reads (a tape, Intel HEX,\n"
     "            S-records, PRG, a recording, a MAME cassette), each block at its\n"
-    "            own address, a raw binary image at --start; then reads each\n"
-    "            block back and compares it\n"
+    "            own address, a raw binary image at --start, through the fast\n"
+    "            loader that it puts into the stack page for the while (each block\n"
+    "            checked by the board's CRC), or through the monitor's loader,\n"
+    "            each block then read back and compared\n"
     "  receive   reads the memory from --from to --to (both included) into\n"
     "            OUTPUT, of any kind zeltoconv writes; several ranges, each a\n"
     "            block, for a kind that holds blocks (.pap, .hex, .srec, a\n"
@@ -65,7 +67,9 @@ constexpr const char* UsageText =
     "  --baud RATE      the board's baud rate (default 9600)\n"
     "  --start ADDR     address of a binary image's first byte (default $0200)\n"
     "  --go ADDR        start the program at ADDR after a good load\n"
-    "  --no-verify      skip the read-back after the load\n"
+    "  --no-verify      skip the monitor's read-back after the load\n"
+    "  --monitor        use the monitor's own loader and dump alone, not the fast\n"
+    "                   loader\n"
     "  --char-delay MS  milliseconds added to every gap, for unusual clones\n"
     "  --any-memory     load over the monitor's ROM, the I/O and the cells the monitor\n"
     "                   works with all the same, for a board whose memory differs\n"
@@ -89,7 +93,7 @@ const std::vector<std::string> ValueOptions = {"--port", "--baud",   "--start", 
                                                "--from", "--to",     "--capture", "--line-wait"};
 // Options without a value, and the commands that take them.
 const std::map<std::string, std::vector<std::string>> FlagOptions = {
-    {"--no-verify", {"send"}}, {"--any-memory", {"send"}}, {"--term", {"send"}}, {"--wake", {"term", "type"}}};
+    {"--no-verify", {"send"}}, {"--monitor", {"send", "receive"}}, {"--any-memory", {"send"}}, {"--term", {"send"}}, {"--wake", {"term", "type"}}};
 
 struct Arguments {
     std::string command;
@@ -351,6 +355,7 @@ int Run(int argc, char** argv)
         request.file = arguments->files[0];
         request.verify = !arguments->flags.count("--no-verify");
         request.anyMemory = arguments->flags.count("--any-memory") != 0;
+        request.monitorOnly = arguments->flags.count("--monitor") != 0;
         if (const std::optional<std::string> text = value("--start")) {
             const std::optional<std::int32_t> start = ParseAddress("--start", *text);
             if (!start)
@@ -415,6 +420,7 @@ int Run(int argc, char** argv)
     zelto::link::ReceiveRequest request;
     request.baud = baud;
     request.output = arguments->files[0];
+    request.monitorOnly = arguments->flags.count("--monitor") != 0;
     for (std::size_t i = 0; i < arguments->froms.size(); ++i) {
         const std::optional<std::int32_t> from = ParseAddress("--from", arguments->froms[i]);
         if (!from)

@@ -1,9 +1,11 @@
 #include "boardsession.h"
 
 #include "convert/imagefiles.h"
+#include "fasttransfer.h"
 #include "formats/hextext.h"
 #include "linktiming.h"
 #include "lowlatency.h"
+#include "loadervisit.h"
 #include "memoryreader.h"
 #include "monitorsession.h"
 #include "readtime.h"
@@ -121,6 +123,30 @@ void WakeBoard(MonitorSession& session, const std::string& port, int baud, LinkO
                  (session.LineThroughUsbAdapter() ? ". To lower it, " + LatencyAdvice(port) : std::string()));
 }
 
+// The records of tape through the monitor's loader, read back through its
+// dump when verify says so; returns the note on cells outside the load
+// that the board may have changed.
+std::string LoadThroughMonitor(MonitorSession& session, const TapeImage& tape, bool verify, LinkObserver& observer)
+{
+    const std::string range = RangesText(tape.image);
+    observer.Log("Loading " + RecordsText(tape.records.size()) + " into " + range);
+    TapeLoader loader(session, tape, observer);
+    loader.LoadAll();
+    observer.Log("The board took the end record: KIM");
+    if (verify)
+        Verify(session, loader, tape, observer);
+    return loader.StrayNote();
+}
+
+// G at the request's Go address, where it has one.
+void Start(MonitorSession& session, const SendRequest& request, LinkObserver& observer)
+{
+    if (!request.goAddr)
+        return;
+    session.Go(static_cast<std::uint16_t>(*request.goAddr));
+    observer.Log("Started the program at $" + Hex4Text(*request.goAddr));
+}
+
 // Runs a dialogue: the one place where how it ended becomes its outcome.
 template <typename Dialogue>
 LinkOutcome Run(Dialogue dialogue)
@@ -141,23 +167,44 @@ LinkOutcome Run(Dialogue dialogue)
 LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const TapeImage& tape, LinkObserver& observer)
 {
     return Run([&] {
-        MonitorSession session(line, TimingOf(request.baud, request.charDelayMs), request.port,
-                               [&] { return observer.CancelRequested(); });
+        const LinkTiming timing = TimingOf(request.baud, request.charDelayMs);
+        MonitorSession session(line, timing, request.port, [&] { return observer.CancelRequested(); });
         WakeBoard(session, request.port, request.baud, observer);
         if (observer.CancelRequested())
             throw LinkCancelled("The send was cancelled before the load");
         const std::string range = RangesText(tape.image);
-        observer.Log("Loading " + RecordsText(tape.records.size()) + " into " + range);
-        TapeLoader loader(session, tape, observer);
-        loader.LoadAll();
-        observer.Log("The board took the end record: KIM");
-        if (request.verify)
-            Verify(session, loader, tape, observer);
-        observer.Log("Loaded " + range + " into the board" + loader.StrayNote());
-        if (request.goAddr) {
-            session.Go(static_cast<std::uint16_t>(*request.goAddr));
-            observer.Log("Started the program at $" + Hex4Text(*request.goAddr));
+        std::vector<CellRange> blocks;
+        for (const MemoryBlock& block : tape.image.Blocks())
+            blocks.push_back({block.address, block.bytes.size()});
+        std::optional<TapeImage> rest;
+        if (const std::optional<std::string> reason =
+                MonitorOnlyReason(request.monitorOnly, blocks, request.baud, request.verify, false)) {
+            observer.Log("Loading through the monitor: " + *reason);
+        } else {
+            MemoryImage left = tape.image;
+            const Micros started = line.Now();
+            LoaderVisit visit(line, session, timing, observer);
+            if (visit.Begin()) {
+                observer.Log("Loading " + range + " through the fast loader");
+                left = LoadThroughFastLoader(visit, tape.image, observer);
+                visit.End();
+                observer.Log("The fast loader took " + SecondsText(line.Now() - started) + ", " +
+                             SecondsText(visit.Cost()) + " of them to put it in and take it out");
+            }
+            if (left.Empty()) {
+                observer.Log("Loaded " + range + " into the board, each block confirmed by the board's CRC");
+                Start(session, request, observer);
+                return;
+            }
+            observer.Log("Loading " + RangesText(left) + " through the monitor");
+            std::string failure;
+            rest = PrepareTapeFrom(std::move(left), request.file, failure);
+            if (!rest)
+                throw LinkFailure(failure);
         }
+        const std::string strays = LoadThroughMonitor(session, rest ? *rest : tape, request.verify, observer);
+        observer.Log("Loaded " + range + " into the board" + strays);
+        Start(session, request, observer);
     });
 }
 
@@ -166,21 +213,39 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
     MemoryImage image;
     return Run([&] {
         {
-            MonitorSession session(line, TimingOf(request.baud, 0.0), request.port,
-                                   [&] { return observer.CancelRequested(); });
+            const LinkTiming timing = TimingOf(request.baud, 0.0);
+            MonitorSession session(line, timing, request.port, [&] { return observer.CancelRequested(); });
             WakeBoard(session, request.port, request.baud, observer);
-            MemoryReader reader(session, observer, "The receive");
-            for (const BoardRange& range : request.ranges) {
-                const auto from = static_cast<std::uint16_t>(range.from);
-                const auto count = static_cast<std::size_t>(range.to - range.from + 1);
-                observer.Log("Reading " + AddressRangeText(from, count) + ", " +
-                             ReadTimeText(ExpectedReadTime(count, request.baud)) + " at " +
-                             std::to_string(request.baud) + " baud");
-                const std::vector<std::uint8_t> bytes = reader.Read(from, count);
-                if (std::optional<std::string> refusal = image.Add(from, bytes.data(), bytes.size(), "the board"))
-                    throw LinkFailure(*refusal);
+            std::vector<CellRange> left;
+            for (const BoardRange& range : request.ranges)
+                left.push_back({static_cast<std::uint16_t>(range.from), static_cast<std::size_t>(range.to - range.from + 1)});
+            if (const std::optional<std::string> reason =
+                    MonitorOnlyReason(request.monitorOnly, left, request.baud, false, true)) {
+                observer.Log("Reading through the monitor: " + *reason);
+            } else {
+                const Micros started = line.Now();
+                LoaderVisit visit(line, session, timing, observer);
+                if (visit.Begin()) {
+                    const std::vector<CellRange> wanted = std::move(left);
+                    left.clear();
+                    image = ReadThroughFastLoader(visit, wanted, left, observer);
+                    visit.End();
+                    observer.Log("The fast loader took " + SecondsText(line.Now() - started) + ", " +
+                                 SecondsText(visit.Cost()) + " of them to put it in and take it out");
+                }
             }
-            reader.Restore();
+            if (!left.empty()) {
+                MemoryReader reader(session, observer, "The receive");
+                for (const CellRange& range : left) {
+                    observer.Log("Reading " + AddressRangeText(range.first, range.count) + ", " +
+                                 ReadTimeText(ExpectedReadTime(range.count, request.baud)) + " at " +
+                                 std::to_string(request.baud) + " baud");
+                    const std::vector<std::uint8_t> bytes = reader.Read(range.first, range.count);
+                    if (std::optional<std::string> refusal = image.Add(range.first, bytes.data(), bytes.size(), "the board"))
+                        throw LinkFailure(*refusal);
+                }
+                reader.Restore();
+            }
         }
         std::string failure;
         std::vector<std::string> notes;

@@ -24,6 +24,8 @@ struct SendRequest {
     // Loads over the monitor's ROM, the I/O and the cells the monitor works
     // with too, for a board whose memory differs from the KIM-1's.
     bool anyMemory = false;
+    // Loads through the monitor's own loader alone, not the fast loader.
+    bool monitorOnly = false;
 };
 
 // The board's memory from..to, both inclusive.
@@ -39,6 +41,8 @@ struct ReceiveRequest {
     int baud = DefaultBaud;
     std::vector<BoardRange> ranges;
     std::string output;
+    // Reads through the monitor's dump alone, not the fast loader.
+    bool monitorOnly = false;
 };
 
 // Why a request cannot be carried out as it stands (an address outside

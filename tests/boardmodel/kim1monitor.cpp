@@ -67,7 +67,7 @@ std::uint8_t Low(std::uint16_t word)
 namespace cell {
 constexpr std::uint16_t Pcl = 0xEF, Pch = 0xF0, Preg = 0xF1, Spuser = 0xF2, Acc = 0xF3, Yreg = 0xF4, Xreg = 0xF5;
 constexpr std::uint16_t Inl = 0xF8, Inh = 0xF9, Pointl = 0xFA, Pointh = 0xFB, Tmpx = 0xFD, Char = 0xFE;
-constexpr std::uint16_t Nmiv = 0x17FA, Irqv = 0x17FE;
+constexpr std::uint16_t Cntl30 = 0x17F2, Cnth30 = 0x17F3, Nmiv = 0x17FA, Irqv = 0x17FE;
 }  // namespace cell
 namespace entry {
 constexpr std::uint16_t Save = 0x1C00, Nmit = 0x1C1C, Irqt = 0x1C1F, Reset = 0x1C22, Start = 0x1C4F;
@@ -261,6 +261,11 @@ void Kim1Monitor::Measure(double edgeUs)
 {
     const double lowUs = input_.NextHigh(edgeUs) - edgeUs;
     bitUs_ = kim1::MeasuredBitUs(lowUs);
+    // Kept where the monitor's delay, and a program that times its own
+    // bits, find it.
+    const std::uint16_t count = kim1::MeasuredCount(lowUs);
+    Store(cell::Cntl30, static_cast<std::uint8_t>(count & 0xFF));
+    Store(cell::Cnth30, static_cast<std::uint8_t>(count >> 8));
     RecordRead(edgeUs, received_[*input_.FrameAt(edgeUs)].byte & 0x7F, true);
     // The first character only sets the bit time; the rest of it passes.
     mode_ = Mode::Command;

@@ -23,11 +23,16 @@ inline constexpr double MeasureLoopUs = 22;
 inline constexpr int MeasureCountCost = 3;
 inline constexpr double DelayFixedUs = 84;
 
-inline double MeasuredBitUs(double lowUs)
+// The count the monitor keeps in CNTH30:CNTL30 for its delay.
+inline std::uint16_t MeasuredCount(double lowUs)
 {
     const auto loops = static_cast<std::int64_t>(std::floor(lowUs / MeasureLoopUs));
-    const auto count = static_cast<std::uint16_t>(loops - MeasureCountCost);
-    return count * MeasureLoopUs + DelayFixedUs;
+    return static_cast<std::uint16_t>(loops - MeasureCountCost);
+}
+
+inline double MeasuredBitUs(double lowUs)
+{
+    return MeasuredCount(lowUs) * MeasureLoopUs + DelayFixedUs;
 }
 
 // GETCH samples 1.5 bit times after the edge it saw and then once a bit time

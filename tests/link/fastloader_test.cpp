@@ -59,10 +59,6 @@ protected:
     {
         session.Wake();
         session.LearnEchoDelay();
-        // The count the monitor's delay takes a bit, which it keeps in
-        // CNTL30 and CNTH30 at its reset: 22 us a count and 84 more.
-        board.memory[0x17F2] = static_cast<std::uint8_t>((1e6 / GetParam().baud - 84) / 22 + 0.5);
-        board.memory[0x17F3] = 0;
         std::copy(link::loadercode::StackPage.begin(), link::loadercode::StackPage.end(),
                   board.memory.begin() + link::loadercode::StackPageAddress);
         session.Go(link::loadercode::StackPageAddress);

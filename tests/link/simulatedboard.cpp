@@ -1,5 +1,7 @@
 #include "simulatedboard.h"
 
+#include "kim1timing.h"
+
 #include "formats/papertape/papertapeformat.h"
 #include "linktiming.h"
 #include "tapetext.h"
@@ -78,6 +80,11 @@ SimulatedBoard::SimulatedBoard(int baud, AdapterDelay adapter)
     framing.baud = baud;
     framing.stopBits = link::FrameBits - 1 - framing.dataBits;
     monitor_->SetFraming(framing);
+    // The bit time a wake at this speed measured before: the next wake
+    // measures the same, and a test that compares memory sees no change.
+    const std::uint16_t count = kim1::MeasuredCount(1e6 / baud);
+    monitor_->Poke(0x17F2, static_cast<std::uint8_t>(count & 0xFF));
+    monitor_->Poke(0x17F3, static_cast<std::uint8_t>(count >> 8));
 }
 
 Kim1BoardOptions SimulatedBoard::Options() const
