@@ -93,6 +93,7 @@ private slots:
     void aGoOutsideTheLoadAndADecimalStartAreNoted();
     void receivesToBothKindsOfFile_data();
     void receivesToBothKindsOfFile();
+    void theFastLoaderCarriesALargeProgramBothWays();
     void anOutputThatCannotBeCreatedWakesNoBoard();
     void cancelLeavesTheBoardAtItsPrompt();
     void eventsAreHandledWhileASendRuns();
@@ -302,6 +303,37 @@ void BoardMenuTest::receivesToBothKindsOfFile()
     }
 }
 
+void BoardMenuTest::theFastLoaderCarriesALargeProgramBothWays()
+{
+    // The stack page's lower part, where the fast loader stays for the while.
+    const QByteArray stack = Image(0xE0, 5);
+    board_->SetMemory(0x0100, Bytes(stack));
+    const QByteArray image = Image(1500, 6);
+    WriteBytes(Path("big.bin"), image);
+    Convert(Path("big.bin"), Path("big.pap"), 0x0200);
+    OpenInput(Path("big.pap"));
+    ProgressSeen sent;
+    ModalScript send({AnswerBoardDialog(Send, {{"cport", Port()}, {"cmonitor", "off"}}), WatchProgress(&sent)});
+    QVERIFY(RunTransfer("SendToBoard1", send));
+    QVERIFY2(Log().contains(QStringLiteral("Loaded $0200-$07DB into the board, each block confirmed by the board's CRC")),
+             qPrintable(Log().join('\n')));
+    QCOMPARE(board_->Memory(0x0200, image.size()), Bytes(image));
+    QCOMPARE(board_->Memory(0x0100, stack.size()), Bytes(stack));
+
+    // Back, with the loader's own cells among the range: as they were.
+    ProgressSeen received;
+    ModalScript receive({AnswerBoardDialog(Receive, {{"cport", Port()}, {"efrom", "$0100"}, {"eto", "$07DB"},
+                                                     {"eoutput", Path("back.bin")}, {"cmonitor", "off"}}),
+                         WatchProgress(&received)});
+    QVERIFY(RunTransfer("ReceiveFromBoard1", receive));
+    // The top of the stack page holds what the calls left there.
+    const QByteArray back = ReadBytes(Path("back.bin"));
+    QCOMPARE(back.size(), 0x100 + image.size());
+    QCOMPARE(back.left(stack.size()), stack);
+    QCOMPARE(back.mid(0x100), image);
+    QVERIFY2(Log().filter(QStringLiteral("through the fast loader")).size() >= 2, qPrintable(Log().join('\n')));
+}
+
 void BoardMenuTest::anOutputThatCannotBeCreatedWakesNoBoard()
 {
     board_->SetMemory(0x0200, Bytes(Image(4, 9)));
@@ -324,7 +356,9 @@ void BoardMenuTest::cancelLeavesTheBoardAtItsPrompt()
     WriteBytes(Path("long.bin"), image);
     OpenInput(Path("long.bin"));
     ProgressSeen progress;
-    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}), WatchProgress(&progress, 5)});
+    // The monitor's loader, which stops after its record in progress.
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}, {"cmonitor", "on"}}),
+                        WatchProgress(&progress, 5)});
     QVERIFY(RunTransfer("SendToBoard1", script));
 
     // The record in progress is finished, then the loader is sent away.
@@ -372,7 +406,7 @@ void BoardMenuTest::eventsAreHandledWhileASendRuns()
     bool posted = false;
     ProgressSeen progress;
     int progressWhenPosted = -1;
-    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}),
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}, {"cmonitor", "on"}}),
                         WatchProgress(&progress, std::nullopt, [&] {
                             if (posted || progress.done < 1)
                                 return;
@@ -471,7 +505,7 @@ void BoardMenuTest::windowDestroyedMidSendLeavesTheBoardAtItsPrompt()
     OpenInput(Path("long.bin"));
     ProgressSeen progress;
     bool destroyed = false;
-    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}),
+    ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}, {"cmonitor", "on"}}),
                         WatchProgress(&progress, std::nullopt, [&] {
                             if (progress.done != 3 || destroyed)
                                 return;

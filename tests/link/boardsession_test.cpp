@@ -109,6 +109,8 @@ protected:
     link::SendRequest request = [] {
         link::SendRequest r;
         r.port = "/dev/ttyKIM";
+        // The monitor's own dialogue: the fast loader's has its tests.
+        r.monitorOnly = true;
         return r;
     }();
 };
@@ -570,7 +572,12 @@ TEST_P(LostTest, ALostCharacterIsRecoveredFromAsFromAnErr)
         const int character = std::stoi(violation.substr(violation.find(' ') + 1));
         EXPECT_TRUE(character >= lost && character < lost + recordLength) << violation;
     }
-    EXPECT_TRUE(std::all_of(board.memory.begin() + 0x0248, board.memory.end(), [](std::uint8_t byte) { return byte == 0; }))
+    // But for the bit time the monitor measured at the wake.
+    std::array<std::uint8_t, 0x10000> untouched{};
+    SimulatedBoard fresh;
+    untouched[0x17F2] = fresh.memory[0x17F2];
+    untouched[0x17F3] = fresh.memory[0x17F3];
+    EXPECT_TRUE(std::equal(board.memory.begin() + 0x0248, board.memory.end(), untouched.begin() + 0x0248))
         << "nothing stored outside the load";
     EXPECT_EQ(board.FirstReadsAfterErrs(), std::string(static_cast<std::size_t>(board.errs), 'L'));
 }
@@ -803,10 +810,11 @@ TEST_P(ReceiveTest, WritesExactlyTheRangeAndPutsTheEndAddressBack)
     const ReceiveCase& c = GetParam();
     for (std::size_t a = 0; a < board.memory.size(); ++a)
         board.memory[a] = static_cast<std::uint8_t>(a * 7 + 3);
+    board.SetBitTimeCells();
     board.memory[0x17F7] = 0x34;
     board.memory[0x17F8] = 0x12;
     const std::array<std::uint8_t, 0x10000> before = board.memory;
-    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{c.from, c.to}}, folder.Path(c.output)};
+    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{c.from, c.to}}, folder.Path(c.output), true};
     ASSERT_EQ(link::ReceiveMemory(board, receive, observer), Done);
     EXPECT_EQ(board.memory, before);
     EXPECT_EQ(board.violations, std::vector<std::string>{});
@@ -832,9 +840,10 @@ TEST_F(BoardSessionTest, SeveralRangesBecomeTheBlocksOfOneTape)
 {
     for (std::size_t a = 0; a < board.memory.size(); ++a)
         board.memory[a] = static_cast<std::uint8_t>(a * 7 + 3);
+    board.SetBitTimeCells();
     const std::array<std::uint8_t, 0x10000> before = board.memory;
     test::TempFolder folder;
-    const link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x17FA, 0x17FF}, {0x0200, 0x0230}}, folder.Path("two.pap")};
+    const link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x17FA, 0x17FF}, {0x0200, 0x0230}}, folder.Path("two.pap"), true};
     ASSERT_EQ(link::ReceiveMemory(board, receive, observer), Done);
     EXPECT_EQ(board.memory, before);
     EXPECT_TRUE(observer.Logged("Wrote $0200-$0230 and $17FA-$17FF to " + receive.output));
@@ -867,6 +876,7 @@ protected:
     {
         for (std::size_t a = 0; a < board.memory.size(); ++a)
             board.memory[a] = static_cast<std::uint8_t>(a * 5 + 1);
+        board.SetBitTimeCells();
         board.memory[0x17F7] = 0x34;
         board.memory[0x17F8] = 0x12;
     }
@@ -877,7 +887,7 @@ protected:
 
     bool EndAddressKept() const { return board.memory[0x17F7] == 0x34 && board.memory[0x17F8] == 0x12; }
 
-    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0200, 0x0DFF}}, folder.Path("memory.bin")};
+    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0200, 0x0DFF}}, folder.Path("memory.bin"), true};
 };
 
 TEST_F(PartsTest, ABadRecordIsReadAgainWithItsPartOnly)
@@ -1024,7 +1034,7 @@ protected:
         for (const bool send : {true, false}) {
             board = SimulatedBoard();
             board.chatter = GetParam().chatter;
-            const link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0200, 0x02FF}}, folder.Path("memory.bin")};
+            const link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0200, 0x02FF}}, folder.Path("memory.bin"), true};
             const link::LinkOutcome outcome = send ? Send(tape) : link::ReceiveMemory(board, receive, observer);
             ends.emplace_back(outcome, board.Now());
             EXPECT_FALSE(test::FileExists(receive.output));

@@ -77,6 +77,8 @@ protected:
         link::SendRequest request;
         request.port = board.PortName();
         request.file = folder.Path("prog.bin");
+        // The monitor's dialogue, record by record.
+        request.monitorOnly = true;
         test::WriteFile(request.file, image);
         return request;
     }
@@ -196,7 +198,7 @@ TEST_F(LinkPortTest, CancelStopsAReceiveAfterThePartInProgressAndPutsTheEndAddre
     Kim1Board board;
     board.SetMemory(0x17F7, {0x34, 0x12});
     // 128 records, dumped 42 at a time.
-    const link::ReceiveRequest request{board.PortName(), 9600, {{0x0200, 0x0DFF}}, folder.Path("memory.bin")};
+    const link::ReceiveRequest request{board.PortName(), 9600, {{0x0200, 0x0DFF}}, folder.Path("memory.bin"), true};
     const LinkRun run = Receive(request, CancelAt(10));
     EXPECT_EQ(run.outcome, link::LinkEnd::Cancelled);
     EXPECT_EQ(run.message, "The receive was cancelled");

@@ -80,9 +80,14 @@ SimulatedBoard::SimulatedBoard(int baud, AdapterDelay adapter)
     framing.baud = baud;
     framing.stopBits = link::FrameBits - 1 - framing.dataBits;
     monitor_->SetFraming(framing);
-    // The bit time a wake at this speed measured before: the next wake
-    // measures the same, and a test that compares memory sees no change.
-    const std::uint16_t count = kim1::MeasuredCount(1e6 / baud);
+    // As a wake at this speed measured it before: the next wake measures
+    // the same, and a test that compares memory sees no change.
+    SetBitTimeCells();
+}
+
+void SimulatedBoard::SetBitTimeCells()
+{
+    const std::uint16_t count = kim1::MeasuredCount(1e6 / monitor_->Framing().baud);
     monitor_->Poke(0x17F2, static_cast<std::uint8_t>(count & 0xFF));
     monitor_->Poke(0x17F3, static_cast<std::uint8_t>(count >> 8));
 }

@@ -61,6 +61,9 @@ public:
     bool Gone() const override { return gone; }
     bool ThroughUsbAdapter() const override { return usbAdapter; }
 
+    // The cells where the monitor keeps its bit time, as a wake at the
+    // board's speed sets them.
+    void SetBitTimeCells();
     // An earlier session woke the board at baud: its monitor measured its
     // bit time then and keeps it.
     void WakeAt(int baud);

@@ -558,8 +558,10 @@ TEST_P(StopSignalTest, EndsTheRunAsACancelAndLeavesTheBoardAtItsPrompt)
     // later, and the run is still going then.
     const std::string file = Image(24 * 60);
     const std::string output = folder.Path("memory.bin");
-    const std::string arguments = c.send ? "send --port '" + board.PortName() + "' '" + file + "'"
-                                         : "receive --port '" + board.PortName() + "' --from '$0200' --to '$0DFF' '" +
+    // The monitor's path, whose stop is told record by record; the fast
+    // loader's has its own test.
+    const std::string arguments = c.send ? "send --monitor --port '" + board.PortName() + "' '" + file + "'"
+                                         : "receive --monitor --port '" + board.PortName() + "' --from '$0200' --to '$0DFF' '" +
                                                output + "'";
     const std::string out = folder.Path("out");
     const std::string command = "'" + std::string(ZELTOLINK_PATH) + "' " + arguments + " >'" + out + "' 2>'" +
