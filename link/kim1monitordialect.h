@@ -26,6 +26,9 @@ inline constexpr std::uint8_t LoadKey = 'L';
 inline constexpr std::uint8_t DumpKey = 'Q';
 // Where Q finds the address it dumps up to (not included), low byte first.
 inline constexpr std::uint16_t DumpEndCell = 0x17F7;
+// SPUSER, the stack pointer G starts a program with: G pushes the
+// program's address and status in the three cells below it.
+inline constexpr std::uint16_t UserStackCell = 0x00F2;
 
 // What the monitor prints around ERR and before KIM, for a tape reader.
 inline constexpr std::uint8_t Xoff = 0x13;

@@ -98,6 +98,12 @@ bool LoaderVisit::Begin()
     }
     changed_ = true;
     LoadCells(session_, {loadercode::StackPage.begin(), loadercode::StackPage.end()}, "the fast loader", install);
+    // A program that left the stack low: G would push into the loader.
+    const Cell userStack = session_.OpenCell(UserStackCell);
+    if (0x0100 + userStack.data - 2 < loadercode::StackPageAddress + static_cast<int>(loadercode::StackPage.size())) {
+        session_.StoreCells(UserStackCell, {0xFF});
+        userStack_ = userStack.data;
+    }
     session_.Go(loadercode::StackPageAddress);
     loader_.emplace(line_, timing_, session_.EchoDelay(), [this] { return observer_.CancelRequested(); });
     const bool answered = loader_->Hello();
@@ -125,6 +131,9 @@ void LoaderVisit::LeaveAndRestore(LinkObserver& observer)
     // and the wake's next DEL comes after the loader has given the block up.
     session_.Wake();
     LoadCells(session_, saved_, "the fast loader's cells", observer);
+    if (userStack_)
+        session_.StoreCells(UserStackCell, {*userStack_});
+    userStack_.reset();
     changed_ = false;
 }
 

@@ -54,6 +54,9 @@ private:
     LinkTiming timing_;
     LinkObserver& observer_;
     std::vector<std::uint8_t> saved_;
+    // What SPUSER held, where G would have pushed into the loader and the
+    // link set it to the page's top for the while.
+    std::optional<std::uint8_t> userStack_;
     std::optional<FastLoader> loader_;
     // The cells hold the loader, or part of it.
     bool changed_ = false;
