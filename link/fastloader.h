@@ -22,7 +22,8 @@ std::uint16_t LoaderCrc(std::uint16_t crc, const std::uint8_t* bytes, std::size_
 // the hardware echoes what the host sends, so the host reads its own
 // characters back before the board's answer and sends nothing while the
 // board answers. Every wait has a bound and asks stopRequested. The loader
-// keeps its bit time in CNTL30 alone: 300 baud and faster.
+// keeps its bit time in CNTL30 alone: 300 baud and faster. Its answers come
+// back to back in 8N1: the line's frames must have no parity bit.
 class FastLoader {
 public:
     // echoDelay: what the port adds to an echo (a USB adapter's latency).

@@ -90,7 +90,6 @@ MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRang
         total += static_cast<int>(PieceCount(range.count));
     int done = 0;
     bool answering = true;
-    const CellRange place = LoaderVisit::Place();
     observer.Progress(done, total);
     for (const CellRange& range : ranges) {
         for (std::size_t offset = 0; offset < range.count; offset += Piece) {
@@ -110,11 +109,10 @@ MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRang
             if (!bytes) {
                 left.push_back({address, count});
             } else {
-                // The loader's own cells: what they held before it.
+                // The cells the visit took: what they held before it.
                 for (std::size_t i = 0; i < count; ++i) {
-                    const auto cell = static_cast<std::uint16_t>(address + i);
-                    if (cell >= place.first && cell < place.first + place.count)
-                        (*bytes)[i] = visit.Saved()[cell - place.first];
+                    if (const std::optional<std::uint8_t> held = visit.Held(static_cast<std::uint16_t>(address + i)))
+                        (*bytes)[i] = *held;
                 }
                 if (std::optional<std::string> refusal = image.Add(address, bytes->data(), count, "the board"))
                     throw LinkFailure(*refusal);

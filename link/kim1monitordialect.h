@@ -26,6 +26,9 @@ inline constexpr std::uint8_t LoadKey = 'L';
 inline constexpr std::uint8_t DumpKey = 'Q';
 // Where Q finds the address it dumps up to (not included), low byte first.
 inline constexpr std::uint16_t DumpEndCell = 0x17F7;
+// START, the command loop with its prompt, where a program returns to the
+// monitor.
+inline constexpr std::uint16_t PromptEntry = 0x1C4F;
 // SPUSER, the stack pointer G starts a program with: G pushes the
 // program's address and status in the three cells below it.
 inline constexpr std::uint16_t UserStackCell = 0x00F2;

@@ -14,6 +14,8 @@ inline constexpr int FrameBits = 11;
 // The frame of a port that adds a mark parity bit, which the board takes
 // for a third stop bit: a 12th bit of time for its work.
 inline constexpr int LongFrameBits = 12;
+// 8N1, for the fast loader, which takes characters back to back.
+inline constexpr int ShortFrameBits = 10;
 
 // When the host may put the next character on the line, derived from the
 // KIM-1 monitor's own timing at the given baud rate. All the gaps count

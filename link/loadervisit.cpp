@@ -8,6 +8,7 @@
 #include "tapeimage.h"
 #include "tapeloader.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace zelto::link {
@@ -17,8 +18,29 @@ namespace {
 // The loader keeps its bit time in CNTL30 alone: slower than this the
 // monitor counts into CNTH30 as well.
 constexpr int SlowestLoaderBaud = 300;
+// The bootstrap sends what the loader's cells hold twice, for the host to
+// compare.
+constexpr std::size_t Passes = 2;
+// Beyond a character's time: the board's work between two and a busy host.
+constexpr Micros CharacterMargin{30000};
 
-const std::string PlaceText = AddressRangeText(loadercode::StackPageAddress, loadercode::StackPage.size());
+const CellRange LoaderCells{loadercode::LoaderAddress, loadercode::Loader.size()};
+const CellRange BootstrapCells{loadercode::BootstrapAddress, loadercode::Bootstrap.size()};
+
+std::string RangeText(const CellRange& range)
+{
+    return AddressRangeText(range.first, range.count);
+}
+
+bool Holds(const CellRange& range, std::uint16_t address)
+{
+    return address >= range.first && address < range.first + range.count;
+}
+
+std::vector<std::uint8_t> AddressBytes(std::uint16_t address)
+{
+    return {static_cast<std::uint8_t>(address & 0xFF), static_cast<std::uint8_t>(address >> 8)};
+}
 
 // The log of the loader's own records, without their progress: the bar is
 // the program's.
@@ -34,12 +56,12 @@ private:
     bool cancellable_;
 };
 
-// bytes at the loader's cells, through the monitor's loader.
-void LoadCells(MonitorSession& session, const std::vector<std::uint8_t>& bytes, const std::string& origin,
-               LinkObserver& observer)
+// bytes from address on, through the monitor's loader.
+void LoadCells(MonitorSession& session, std::uint16_t address, const std::vector<std::uint8_t>& bytes,
+               const std::string& origin, LinkObserver& observer)
 {
     MemoryImage image;
-    image.Add(loadercode::StackPageAddress, bytes.data(), bytes.size(), origin);
+    image.Add(address, bytes.data(), bytes.size(), origin);
     std::string failure;
     const std::optional<TapeImage> tape = PrepareTapeFrom(image, origin, failure);
     if (!tape)
@@ -49,20 +71,16 @@ void LoadCells(MonitorSession& session, const std::vector<std::uint8_t>& bytes, 
 
 }  // namespace
 
-CellRange LoaderVisit::Place()
-{
-    return {loadercode::StackPageAddress, loadercode::StackPage.size()};
-}
-
 std::optional<std::string> LoaderVisit::Obstacle(const std::vector<CellRange>& wanted, int baud)
 {
     if (baud < SlowestLoaderBaud)
         return "the fast loader times its bits at " + std::to_string(SlowestLoaderBaud) + " baud and faster";
-    const CellRange place = Place();
-    for (const CellRange& range : wanted) {
-        const std::size_t from = range.first;
-        if (from < place.first + place.count && place.first < from + range.count)
-            return "the fast loader's cells " + PlaceText + " are in " + AddressRangeText(range.first, range.count);
+    for (const CellRange& cells : {LoaderCells, BootstrapCells}) {
+        for (const CellRange& range : wanted) {
+            const std::size_t from = range.first;
+            if (from < cells.first + cells.count && cells.first < from + range.count)
+                return "the fast loader needs " + RangeText(cells) + ", which the load covers";
+        }
     }
     return std::nullopt;
 }
@@ -76,40 +94,75 @@ LoaderVisit::~LoaderVisit()
 {
     // A failure or a cancel on the way: the board back at its prompt and
     // the cells put back all the same, as far as it still answers.
-    if (!changed_ || session_.LineGone())
+    if (session_.LineGone())
         return;
     try {
         InstallObserver quiet(observer_, false);
-        LeaveAndRestore(quiet);
+        RestoreThroughMonitor(quiet);
     } catch (const std::exception&) {
         // The failure already on its way is the one to report.
     }
+}
+
+std::optional<std::uint8_t> LoaderVisit::Held(std::uint16_t address) const
+{
+    if (Holds(LoaderCells, address) && !loaderCells_.empty())
+        return loaderCells_[address - LoaderCells.first];
+    if (Holds(BootstrapCells, address) && !bootstrapCells_.empty())
+        return bootstrapCells_[address - BootstrapCells.first];
+    if (address == UserStackCell && userStack_)
+        return *userStack_;
+    if (endAddress_ && address >= DumpEndCell && address < DumpEndCell + endAddress_->size())
+        return (*endAddress_)[address - DumpEndCell];
+    return std::nullopt;
 }
 
 bool LoaderVisit::Begin()
 {
     const Micros started = line_.Now();
     InstallObserver install(observer_, true);
-    observer_.Log("Putting the fast loader into " + PlaceText + "; what its cells hold is read first and put back after");
+    observer_.Log("Putting the fast loader into " + RangeText(LoaderCells) + " through a bootstrap in " +
+                  RangeText(BootstrapCells) + "; what their cells hold is put back after");
     {
-        MemoryReader reader(session_, install, "Reading the fast loader's cells");
-        saved_ = reader.Read(loadercode::StackPageAddress, loadercode::StackPage.size());
-        reader.Restore();
+        // The end address Q needs goes back with the loader's writes.
+        MemoryReader reader(session_, install, "Reading the bootstrap's cells");
+        bootstrapCells_ = reader.Read(BootstrapCells.first, BootstrapCells.count);
+        endAddress_ = reader.TakeEndAddress();
     }
-    changed_ = true;
-    LoadCells(session_, {loadercode::StackPage.begin(), loadercode::StackPage.end()}, "the fast loader", install);
     // A program that left the stack low: G would push into the loader.
-    const Cell userStack = session_.OpenCell(UserStackCell);
-    if (0x0100 + userStack.data - 2 < loadercode::StackPageAddress + static_cast<int>(loadercode::StackPage.size())) {
+    const std::uint8_t userStack = session_.ReadCells(UserStackCell, 1).front();
+    if (0x0100 + userStack - 2 < static_cast<int>(LoaderCells.first + LoaderCells.count)) {
+        userStack_ = userStack;
         session_.StoreCells(UserStackCell, {0xFF});
-        userStack_ = userStack.data;
     }
-    session_.Go(loadercode::StackPageAddress);
-    loader_.emplace(line_, timing_, session_.EchoDelay(), [this] { return observer_.CancelRequested(); });
-    const bool answered = loader_->Hello();
+    bootstrapCellsChanged_ = true;
+    LoadCells(session_, BootstrapCells.first, {loadercode::Bootstrap.begin(), loadercode::Bootstrap.end()},
+              "the fast loader's bootstrap", install);
+    session_.Go(BootstrapCells.first);
+    const std::optional<std::vector<std::uint8_t>> passes = ReceiveFromBootstrap(Passes * LoaderCells.count);
+    bool answered = false;
+    if (!passes) {
+        observer_.Log("The fast loader's bootstrap did not send what " + RangeText(LoaderCells) + " holds");
+    } else {
+        loaderCells_.assign(passes->begin(), passes->begin() + static_cast<std::ptrdiff_t>(LoaderCells.count));
+        if (!std::equal(loaderCells_.begin(), loaderCells_.end(), passes->begin() + static_cast<std::ptrdiff_t>(LoaderCells.count)))
+            observer_.Log("The board's two readings of " + RangeText(LoaderCells) +
+                          " differed; the first is the one put back");
+        loaderCellsChanged_ = true;
+        if (!SendToBootstrap({loadercode::Loader.begin(), loadercode::Loader.end()})) {
+            observer_.Log("The fast loader did not reach the board whole");
+        } else {
+            // The loader takes one stop bit, GETCH and the monitor two.
+            line_.UseShortFrames();
+            loader_.emplace(line_, timing_, session_.EchoDelay(), [this] { return observer_.CancelRequested(); });
+            answered = loader_->Hello();
+            if (!answered)
+                observer_.Log("The fast loader did not answer");
+        }
+    }
     if (!answered) {
-        observer_.Log("The fast loader did not answer; the board goes back to its prompt");
-        LeaveAndRestore(install);
+        observer_.Log("The board goes back to its prompt");
+        RestoreThroughMonitor(install);
     }
     cost_ += line_.Now() - started;
     return answered;
@@ -118,23 +171,75 @@ bool LoaderVisit::Begin()
 void LoaderVisit::End()
 {
     const Micros started = line_.Now();
+    // Out through the bootstrap, which puts the loader's cells back and
+    // goes to the prompt; SPUSER put back on the way.
+    FastLoader& loader = *loader_;
+    const bool ready = loader.Write(loadercode::BootstrapAway + 1, AddressBytes(PromptEntry)) &&
+                       (!userStack_ || loader.Write(UserStackCell, {*userStack_})) &&
+                       (!endAddress_ || loader.Write(DumpEndCell, *endAddress_)) &&
+                       loader.Write(loadercode::LoaderExitVector, AddressBytes(loadercode::BootstrapFetch));
+    if (!ready)
+        throw LinkFailure("the fast loader did not take the way out it was given");
+    userStack_.reset();
+    endAddress_.reset();
+    line_.EndShortFrames();
+    loader.Leave();
+    loader_.reset();
+    if (SendToBootstrap(loaderCells_))
+        loaderCellsChanged_ = false;
     InstallObserver quiet(observer_, false);
-    loader_->Leave();
-    LeaveAndRestore(quiet);
-    observer_.Log("The fast loader's cells " + PlaceText + " hold again what they held");
+    RestoreThroughMonitor(quiet);
+    observer_.Log("The cells of the fast loader and its bootstrap hold again what they held");
     cost_ += line_.Now() - started;
 }
 
-void LoaderVisit::LeaveAndRestore(LinkObserver& observer)
+void LoaderVisit::RestoreThroughMonitor(LinkObserver& observer)
 {
+    if (!loaderCellsChanged_ && !bootstrapCellsChanged_ && !userStack_ && !endAddress_)
+        return;
     // DEL at a header leaves the loader; in a block it is taken as a byte,
     // and the wake's next DEL comes after the loader has given the block up.
+    loader_.reset();
+    line_.EndShortFrames();
     session_.Wake();
-    LoadCells(session_, saved_, "the fast loader's cells", observer);
+    if (loaderCellsChanged_ && !loaderCells_.empty())
+        LoadCells(session_, LoaderCells.first, loaderCells_, "the fast loader's cells", observer);
+    loaderCellsChanged_ = false;
+    if (bootstrapCellsChanged_)
+        LoadCells(session_, BootstrapCells.first, bootstrapCells_, "the bootstrap's cells", observer);
+    bootstrapCellsChanged_ = false;
     if (userStack_)
         session_.StoreCells(UserStackCell, {*userStack_});
     userStack_.reset();
-    changed_ = false;
+    if (endAddress_)
+        session_.StoreCells(DumpEndCell, *endAddress_);
+    endAddress_.reset();
+}
+
+bool LoaderVisit::SendToBootstrap(const std::vector<std::uint8_t>& bytes)
+{
+    // Back to back: GETCH returns within the stop bits of each.
+    for (const std::uint8_t byte : bytes)
+        line_.Write(byte);
+    const std::optional<std::vector<std::uint8_t>> echoes = ReceiveFromBootstrap(bytes.size());
+    return echoes && *echoes == bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> LoaderVisit::ReceiveFromBootstrap(std::size_t count)
+{
+    const Micros character = LongFrameBits * timing_.bit;
+    std::vector<std::uint8_t> bytes;
+    Micros deadline = line_.Now() + 2 * character + session_.EchoDelay() + CharacterMargin;
+    while (bytes.size() < count) {
+        if (observer_.CancelRequested())
+            throw LinkCancelled("The transfer was cancelled while the fast loader went in");
+        const std::optional<std::uint8_t> byte = line_.Read(deadline);
+        if (!byte)
+            return std::nullopt;
+        bytes.push_back(*byte);
+        deadline = std::max(deadline, line_.Now() + 2 * character + session_.EchoDelay() + CharacterMargin);
+    }
+    return bytes;
 }
 
 }  // namespace zelto::link

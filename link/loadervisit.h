@@ -14,17 +14,18 @@
 
 namespace zelto::link {
 
-// The fast loader's stay on the board: its cells read through the monitor
-// and kept, the loader loaded there through the monitor's loader and
-// started with G; at the end the board back at its prompt and the cells
-// as they were. A visit that ends early (a failure, a cancel) puts them
-// back as far as the board still answers.
+// The fast loader's stay on the board. Its bootstrap goes in through the
+// monitor's loader, after the monitor's dump has read what its cells held;
+// started with G, it sends what the fast loader's cells hold and takes the
+// fast loader in their place at the line's own speed. At the end the fast
+// loader leaves through the bootstrap, which takes those cells back, and
+// the monitor's loader puts the bootstrap's own cells back: the board at
+// its prompt, every cell as it was. A visit that ends early (a failure, a
+// cancel) puts them back as far as the board still answers.
 class LoaderVisit {
 public:
-    // The cells the loader takes.
-    static CellRange Place();
-    // Why the loader cannot serve a dialogue at baud whose memory is in
-    // wanted (every block of an image to load), or nothing when it can.
+    // Why the loader cannot serve a dialogue at baud that loads wanted (the
+    // blocks of an image), or nothing when it can.
     static std::optional<std::string> Obstacle(const std::vector<CellRange>& wanted, int baud);
 
     LoaderVisit(SerialLine& line, MonitorSession& session, const LinkTiming& timing, LinkObserver& observer);
@@ -32,34 +33,47 @@ public:
     LoaderVisit& operator=(const LoaderVisit&) = delete;
     ~LoaderVisit();
 
-    // The board at its prompt: reads the cells, loads the loader and starts
-    // it. True when it answers; otherwise the board is back at its prompt,
-    // the cells as they were, and the log says so.
+    // The board at its prompt: puts the loader in and starts it. True when
+    // it answers; otherwise the board is back at its prompt, the cells as
+    // they were, and the log says so.
     bool Begin();
     FastLoader& Loader() { return *loader_; }
-    // What the cells held before the loader came.
-    const std::vector<std::uint8_t>& Saved() const { return saved_; }
+    // What a cell the visit changed held before it, for a read of the
+    // board's memory; nothing for any other cell.
+    std::optional<std::uint8_t> Held(std::uint16_t address) const;
     // The loader gone, the board at its prompt, the cells as they were.
     void End();
     // The line's time spent to put the loader in and take it out.
     Micros Cost() const { return cost_; }
 
 private:
-    // From a loader that may still run (or may be cut short in a block) to
-    // the monitor's prompt, and the cells put back.
-    void LeaveAndRestore(LinkObserver& observer);
+    // Sends bytes back to back to a bootstrap that reads them with GETCH;
+    // false when their echo differed or did not come.
+    bool SendToBootstrap(const std::vector<std::uint8_t>& bytes);
+    // count characters the bootstrap sends, or nothing when they did not
+    // all come by their bound.
+    std::optional<std::vector<std::uint8_t>> ReceiveFromBootstrap(std::size_t count);
+    // From wherever the visit stands to the monitor's prompt, every cell
+    // put back through the monitor.
+    void RestoreThroughMonitor(LinkObserver& observer);
 
     SerialLine& line_;
     MonitorSession& session_;
     LinkTiming timing_;
     LinkObserver& observer_;
-    std::vector<std::uint8_t> saved_;
-    // What SPUSER held, where G would have pushed into the loader and the
-    // link set it to the page's top for the while.
+    // What the cells held: the fast loader's, the bootstrap's, SPUSER
+    // where the link set it to the page's top for the while, as G would
+    // have pushed into the loader.
+    std::vector<std::uint8_t> loaderCells_;
+    std::vector<std::uint8_t> bootstrapCells_;
     std::optional<std::uint8_t> userStack_;
+    // What the end address cells held before the monitor's dump of the
+    // bootstrap's cells needed them.
+    std::optional<std::vector<std::uint8_t>> endAddress_;
+    // Which of them hold something else now.
+    bool loaderCellsChanged_ = false;
+    bool bootstrapCellsChanged_ = false;
     std::optional<FastLoader> loader_;
-    // The cells hold the loader, or part of it.
-    bool changed_ = false;
     Micros cost_{0};
 };
 

@@ -37,15 +37,26 @@ MemoryReader::~MemoryReader()
 
 void MemoryReader::SetEndAddress(std::uint16_t end)
 {
+    const std::vector<std::uint8_t> cells = {static_cast<std::uint8_t>(end & 0xFF), static_cast<std::uint8_t>(end >> 8)};
+    // The first time, noted and stored in one go: a wrong store shows in
+    // the dump's own checks, and after that it is stored with a read-back.
     if (!foundEnd_)
-        foundEnd_ = session_.ReadCells(DumpEndCell, 2);
-    session_.StoreCells(DumpEndCell, {static_cast<std::uint8_t>(end & 0xFF), static_cast<std::uint8_t>(end >> 8)});
+        foundEnd_ = session_.ExchangeCells(DumpEndCell, cells);
+    else
+        session_.StoreCells(DumpEndCell, cells);
 }
 
 void MemoryReader::StopIfCancelled()
 {
     if (observer_.CancelRequested())
         throw LinkCancelled(what_ + " was cancelled");
+}
+
+std::optional<std::vector<std::uint8_t>> MemoryReader::TakeEndAddress()
+{
+    std::optional<std::vector<std::uint8_t>> cells = std::move(foundEnd_);
+    foundEnd_.reset();
+    return cells;
 }
 
 void MemoryReader::Restore()
@@ -78,6 +89,7 @@ std::vector<std::uint8_t> MemoryReader::DumpPart(std::uint16_t from, std::size_t
         if (attempt == Tries)
             throw LinkFailure("the board's dump of " + part + " failed its check " + TriesWord() + " times: " + why);
         observer_.Log("The dump of " + part + " failed its check (" + why + "), reading it again");
+        SetEndAddress(static_cast<std::uint16_t>(from + bytes));
     }
 }
 

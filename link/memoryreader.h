@@ -31,6 +31,9 @@ public:
     std::vector<std::uint8_t> ReadWrapping(std::uint16_t from, std::size_t count);
     // Puts the end address cells back; throws as the dialogue does.
     void Restore();
+    // What the end address cells held, for the caller to put back instead;
+    // nothing when the reader did not change them.
+    std::optional<std::vector<std::uint8_t>> TakeEndAddress();
 
 private:
     // A dump of records whole records from from, of which the first bytes

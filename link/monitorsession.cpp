@@ -176,6 +176,30 @@ void MonitorSession::StoreCells(std::uint16_t address, const std::vector<std::ui
     FailWithTrouble("the board on " + portName_ + " does not store at $" + Hex4Text(address));
 }
 
+std::vector<std::uint8_t> MonitorSession::ExchangeCells(std::uint16_t address, const std::vector<std::uint8_t>& bytes)
+{
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        const std::vector<std::uint8_t> held = ShowCells(address, bytes.size());
+        std::optional<Cell> cell = OpenCell(address);
+        bool good = true;
+        for (std::size_t i = 0; i < bytes.size() && good; ++i) {
+            const auto at = static_cast<std::uint16_t>(address + i);
+            if (!cell || cell->address != at || cell->data != held[i]) {
+                trouble_ = "it showed $" + Hex2Text(held[i]) + " at $" + Hex4Text(at) + ", then not again";
+                good = false;
+                break;
+            }
+            output_.clear();
+            good = paced_.TypeText(Hex2Text(bytes[i]) + static_cast<char>(StoreKey), attempt);
+            cell = good ? paced_.CollectUntilCell(paced_.PrintDeadline(CellDisplayChars)) : std::nullopt;
+        }
+        if (good && cell && cell->address == static_cast<std::uint16_t>(address + bytes.size()))
+            return held;
+        paced_.CollectUntilQuiet();
+    }
+    FailWithTrouble("the board on " + portName_ + " does not store at $" + Hex4Text(address));
+}
+
 void MonitorSession::StartLoad()
 {
     for (int attempt = 0; attempt < Tries; ++attempt) {

@@ -40,6 +40,11 @@ public:
     // Stores the bytes from address on and reads them back through the
     // display, typing them again when they differ.
     void StoreCells(std::uint16_t address, const std::vector<std::uint8_t>& bytes);
+    // What the cells from address on held, each seen twice (in the display,
+    // and again in the one the store before it opens), with the bytes
+    // stored over them, not read back: for cells the caller checks or puts
+    // back another way.
+    std::vector<std::uint8_t> ExchangeCells(std::uint16_t address, const std::vector<std::uint8_t>& bytes);
     // The cells from address on through the display, each reading
     // confirmed by another that agrees.
     std::vector<std::uint8_t> ReadCells(std::uint16_t address, std::size_t count);

@@ -10,9 +10,10 @@ namespace zelto::link {
 namespace {
 
 // Measured on the KIM-1 model's dump at 300 and 9600 baud; the commands
-// read the end address cells twice each time, to confirm them.
+// note the end address cells, each seen twice, and store over them, and
+// put them back at the end.
 constexpr double CharactersPerByte = 3.0;
-constexpr double CommandCharacters = 510.0;
+constexpr double CommandCharacters = 400.0;
 
 }  // namespace
 

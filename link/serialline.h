@@ -29,6 +29,11 @@ public:
     // Adds a mark parity bit to each character from now on (LongFrameBits);
     // false when this line cannot.
     virtual bool UseLongFrames() { return false; }
+    // One stop bit and no parity (ShortFrameBits) until EndShortFrames puts
+    // back the frames before, for a peer that takes characters back to
+    // back; false when this line cannot.
+    virtual bool UseShortFrames() { return false; }
+    virtual void EndShortFrames() {}
     // Whether the line itself has failed, so that nothing more can go
     // down it.
     virtual bool Gone() const { return false; }

@@ -7,14 +7,15 @@
 ; baud and faster.
 ;
 ; Assembled for ORG (64tass -D ORG=$0100): it fits the stack page below
-; $01D0 and sets the stack to the page's top, where it uses six bytes, so a
+; $01F0 and sets the stack to the page's top, where it uses six bytes, so a
 ; program's own stack pointer cannot reach it. Besides its own cells it
 ; uses the monitor's tape checksum, input buffer, open cell and scratch
 ; cells $F6-$FE, which every command at the prompt changes anyway.
 ;
-; The dialogue, 8N2 both ways; the hardware echoes what the host sends, so
+; The dialogue, 8N1 or 8N2 both ways; the hardware echoes what the host sends, so
 ; each side sends only while the other is quiet:
 ;   board: once started it listens after the line has been idle about 22 ms.
+;   It takes the host's characters back to back in 8N1 as well.
 ;   host: a header of 6 bytes: op, the length negated (1 to 256 bytes),
 ;         the address high, low, and the CRC of those four, high byte
 ;         first. A bad one: the board skips what follows until the line has
@@ -26,7 +27,8 @@
 ;           holds; then the board sends it, high byte first. A write cut
 ;           short gets no answer.
 ;   op with bit 7 clear: a read. The board sends the bytes, then their CRC.
-;   DEL as a header's first byte: back to the monitor's prompt.
+;   DEL as a header's first byte: out through the vector at exit, the
+;   monitor's prompt unless the host set it elsewhere.
 
 SAD     = $1740         ; bit 7: the TTY line in
 SBD     = $1742         ; bit 0: the TTY line out
@@ -69,6 +71,9 @@ gethead jsr getbyte
         sty crc         ; Y is $FF: the block's CRC from $FFFF, and Y
         sty crc+1       ; 0 from here on, as putbyte leaves it
         iny
+        bit op          ; a read: the host's last character passes
+        bmi block       ; before the board sends
+        jsr pause
 block   bit op
         bpl send
         jsr getbyte
@@ -84,12 +89,13 @@ check   lda (ptr),y     ; what memory holds
         inc ptr+1
 step    inc count
         bne block
+        jsr pause       ; the same before the answer to a write
         lda crc+1
         jsr putbyte
         lda crc
         jsr putbyte
         beq command
-leave   jmp START
+leave   jmp (exit)
 
 ; The CRC on over A, a byte at a time without a table; Y is kept.
 crc16   eor crc+1
@@ -121,10 +127,13 @@ crc16   eor crc+1
         sta crc
         rts
 
-; Receives a character into A, C clear; C set when none came for about
-; 22 ms. Y is kept; X is left at 0.
+; Receives a character into A, C clear, from the middle of its last data
+; bit on, so that the next may follow after one stop bit; C set when none
+; came for about 22 ms. Y is kept; X is left at 0.
 getbyte lda #1
         sta data
+ghigh   bit SAD         ; the stop bit of the one before: a low bit 7 is
+        bpl ghigh       ; no start edge
 gwait   bit SAD         ; 11 cycles a look
         bpl gedge
         dex
@@ -141,15 +150,12 @@ gbit    jsr tick
         ror data
         jsr wait12      ; a bit in all: tick and 26 cycles
         bcs gbit
-        jsr tick        ; on into the stop bits: at 2400 and slower the
-        lda data        ; work after a character ends within a low bit 7,
-        rts             ; and the next look would take it for a start edge
+        lda data
+        rts
 
-; Sends A after two bit times of idle line, for the stop bits of what the
-; host sent last: start bit, 8 data bits, a stop bit. Leaves X and Y at 0
-; and Z set.
-putbyte jsr tick
-        sta data
+; Sends A at once, start bit, 8 data bits, a stop bit: characters back to
+; back. Leaves X and Y at 0 and Z set.
+putbyte sta data
         ldy #10
         clc             ; the start bit
 pbit    jsr tick
@@ -163,6 +169,12 @@ pbit    jsr tick
         bne pbit
         rts
 
+; Three bit times, less a little: with the work before it, from the
+; middle of the host's last data bit to the end of its longest frame (a
+; parity bit and two stop bits), so that the board's start bit does not
+; meet it on the line (the echo is the AND of both).
+pause   jsr tick
+        jsr tick
 ; A bit time less 26 cycles: 56 cycles and 22 a count, as the monitor
 ; delays 84 cycles and 22 a count. Half of it: 28 cycles and 11 a count.
 tick    jsr half
@@ -174,3 +186,5 @@ wait11  nop
         dex
         bne wait11
 wait12  rts
+
+exit    .word START

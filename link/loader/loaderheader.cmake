@@ -1,35 +1,72 @@
-# Writes the header that holds the fast loader's machine code, assembled by
-# 64tass for its place: the stack page below the monitor's own calls.
-# Run by hand after a change to fastloader.asm:
-#   cmake -DASSEMBLER=64tass -DSOURCE=fastloader.asm -DOUTPUT=fastloadercode.h -P loaderheader.cmake
+# Writes the header that holds the fast loader's machine code and its
+# bootstrap's, assembled by 64tass for their places: the loader in the stack
+# page, the bootstrap in the RAM below the monitor's own cells at $17E7.
+# Run by hand after a change to either source:
+#   cmake -DASSEMBLER=64tass -DSOURCE_DIR=. -DOUTPUT=fastloadercode.h -P loaderheader.cmake
 # With -DCHECK=ON it writes nothing and fails when OUTPUT is not what the
-# source assembles to: the test that the committed bytes are the source's.
-string(CONCAT text "// Written by link/loader/loaderheader.cmake from fastloader.asm: do not edit.\n"
-       "#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace zelto::link::loadercode {\n")
-set(names StackPage)
-set(addresses 0100)
-foreach(name address IN ZIP_LISTS names addresses)
+# sources assemble to: the test that the committed bytes are the sources'.
+set(loader_address 0100)
+set(bootstrap_address 17C0)
+
+# Assembles source at address with the definitions; sets <prefix>_bytes (C
+# initializers), <prefix>_size and <prefix>_<label> for each label wanted.
+function(assemble prefix source address definitions labels)
     # In the working folder: a check leaves the source tree alone.
-    set(prg "${CMAKE_CURRENT_BINARY_DIR}/fastloader.${name}.prg")
-    execute_process(COMMAND ${ASSEMBLER} --quiet -D "ORG=$${address}" -o ${prg} ${SOURCE}
+    set(prg "${CMAKE_CURRENT_BINARY_DIR}/${prefix}.prg")
+    set(list "${CMAKE_CURRENT_BINARY_DIR}/${prefix}.labels")
+    set(defines -D "ORG=$${address}")
+    foreach(definition IN LISTS definitions)
+        list(APPEND defines -D "${definition}")
+    endforeach()
+    execute_process(COMMAND ${ASSEMBLER} --quiet ${defines} -o ${prg} -l ${list} ${source}
                     RESULT_VARIABLE failed)
     if(failed)
-        message(FATAL_ERROR "64tass failed on ${SOURCE}")
+        message(FATAL_ERROR "64tass failed on ${source}")
     endif()
     file(READ "${prg}" content HEX)
-    file(REMOVE "${prg}")
+    file(STRINGS "${list}" lines)
+    file(REMOVE "${prg}" "${list}")
     string(SUBSTRING "${content}" 4 -1 body)
     string(LENGTH "${body}" digits)
     math(EXPR size "${digits} / 2")
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${body}")
-    string(APPEND text "\ninline constexpr std::uint16_t ${name}Address = 0x${address};\n"
-                       "inline constexpr std::array<std::uint8_t, ${size}> ${name}{${bytes}};\n")
-endforeach()
-string(APPEND text "\n}  // namespace zelto::link::loadercode\n")
+    set(${prefix}_bytes "${bytes}" PARENT_SCOPE)
+    set(${prefix}_size "${size}" PARENT_SCOPE)
+    foreach(label IN LISTS labels)
+        set(found "")
+        foreach(line IN LISTS lines)
+            if(line MATCHES "^${label}[ \t]+= \\$([0-9a-f]+)$")
+                set(found "${CMAKE_MATCH_1}")
+            endif()
+        endforeach()
+        if(found STREQUAL "")
+            message(FATAL_ERROR "no label ${label} in ${source}")
+        endif()
+        set(${prefix}_${label} "${found}" PARENT_SCOPE)
+    endforeach()
+endfunction()
+
+assemble(loader "${SOURCE_DIR}/fastloader.asm" ${loader_address} "" "exit")
+assemble(bootstrap "${SOURCE_DIR}/bootstrap.asm" ${bootstrap_address}
+         "LOADER=$${loader_address};SIZE=${loader_size}" "fetch;away")
+
+string(CONCAT text
+    "// Written by link/loader/loaderheader.cmake from fastloader.asm and bootstrap.asm: do not edit.\n"
+    "#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace zelto::link::loadercode {\n\n"
+    "inline constexpr std::uint16_t LoaderAddress = 0x${loader_address};\n"
+    "inline constexpr std::array<std::uint8_t, ${loader_size}> Loader{${loader_bytes}};\n"
+    "// The vector the loader leaves through: the monitor's prompt.\n"
+    "inline constexpr std::uint16_t LoaderExitVector = 0x${loader_exit};\n\n"
+    "inline constexpr std::uint16_t BootstrapAddress = 0x${bootstrap_address};\n"
+    "inline constexpr std::array<std::uint8_t, ${bootstrap_size}> Bootstrap{${bootstrap_bytes}};\n"
+    "// Where the bootstrap takes the loader's cells back, and its jump at the end.\n"
+    "inline constexpr std::uint16_t BootstrapFetch = 0x${bootstrap_fetch};\n"
+    "inline constexpr std::uint16_t BootstrapAway = 0x${bootstrap_away};\n"
+    "\n}  // namespace zelto::link::loadercode\n")
 if(CHECK)
     file(READ "${OUTPUT}" committed)
     if(NOT committed STREQUAL text)
-        message(FATAL_ERROR "${OUTPUT} is not what ${SOURCE} assembles to: run loaderheader.cmake")
+        message(FATAL_ERROR "${OUTPUT} is not what the sources assemble to: run loaderheader.cmake")
     endif()
 else()
     file(WRITE "${OUTPUT}" "${text}")

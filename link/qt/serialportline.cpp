@@ -156,6 +156,28 @@ bool SerialPortLine::UseLongFrames()
 #endif
 }
 
+bool SerialPortLine::UseShortFrames()
+{
+    const std::pair<QSerialPort::Parity, QSerialPort::StopBits> before{port_.parity(), port_.stopBits()};
+    if (port_.setParity(QSerialPort::NoParity) && port_.setStopBits(QSerialPort::OneStop)) {
+        framesBeforeShort_ = before;
+        return true;
+    }
+    port_.clearError();
+    port_.setParity(before.first);
+    port_.setStopBits(before.second);
+    return false;
+}
+
+void SerialPortLine::EndShortFrames()
+{
+    if (!framesBeforeShort_)
+        return;
+    port_.setParity(framesBeforeShort_->first);
+    port_.setStopBits(framesBeforeShort_->second);
+    framesBeforeShort_.reset();
+}
+
 bool SerialPortLine::SendBreak()
 {
     if (!port_.setBreakEnabled(true))

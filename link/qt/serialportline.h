@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace zelto::link {
 
@@ -40,6 +41,8 @@ public:
     void WaitUntil(Micros time) override;
     bool SendBreak() override;
     bool UseLongFrames() override;
+    bool UseShortFrames() override;
+    void EndShortFrames() override;
     bool Gone() const override { return gone_; }
     bool ThroughUsbAdapter() const override;
     // Whether the driver's low-latency flag is on for the transfer.
@@ -55,6 +58,8 @@ private:
 
     std::string portName_;
     QSerialPort port_;
+    // The frames before UseShortFrames, while it holds.
+    std::optional<std::pair<QSerialPort::Parity, QSerialPort::StopBits>> framesBeforeShort_;
     std::string openFailure_;
     // Put back before the port closes.
     std::optional<LowLatencyScope> lowLatency_;

@@ -74,6 +74,9 @@ constexpr std::uint16_t Save = 0x1C00, Nmit = 0x1C1C, Irqt = 0x1C1F, Reset = 0x1
 constexpr std::uint16_t Crlf = 0x1E2F, Prtbyt = 0x1E3B, Getch = 0x1E5A, Outsp = 0x1E9E, Outch = 0x1EA0;
 }  // namespace entry
 
+// The monitor's DELAY counts TIMH below 0 and leaves it in Y: GETCH and
+// OUTCH do not keep Y.
+constexpr std::uint8_t DelayLeavesY = 0xFF;
 // From GETCH's entry to its first look at the line: STX, LDX, LDA.
 constexpr double GetchEntryUs = 7;
 // The CPU runs no instruction that would end past what is known of the line.
@@ -203,25 +206,32 @@ bool Kim1Monitor::StepCpu(double knownUs)
         Wake(lastSampleUs);
         return false;
     }
-    std::uint8_t value = 0;
-    for (int bit = 0; bit < 7; ++bit) {  // the 8th is sampled and cleared
+    // GETCH shifts all 8 bits into CHAR and clears the 8th in what it
+    // returns.
+    std::uint8_t character = 0;
+    for (int bit = 0; bit < 8; ++bit) {
         if (input_.Level(firstSampleUs + bit * bitUs_))
-            value = static_cast<std::uint8_t>(value | (1u << bit));
+            character = static_cast<std::uint8_t>(character | (1u << bit));
     }
+    std::uint8_t value = character & 0x7F;
     // A misread the board was told to make, of a character read from its
     // own start bit the first time.
     const std::size_t index = *input_.FrameAt(*edgeUs);
-    if (SlotAt(input_.Frames()[index], *edgeUs) == 0 && received_[index].reads == 0)
-        value = static_cast<std::uint8_t>(value ^ received_[index].misread);
+    if (SlotAt(input_.Frames()[index], *edgeUs) == 0 && received_[index].reads == 0) {
+        character = static_cast<std::uint8_t>(character ^ received_[index].misread);
+        value = character & 0x7F;
+    }
     RecordRead(*edgeUs, value, false);
     const double returnUs = *edgeUs + 10 * bitUs_ + kim1::GetchTailUs;
     returnedUs_ = returnUs;
     if (mode_ == Mode::Command) {
         Command(value, returnUs);
     } else if (mode_ == Mode::ProgramRead) {
-        // GETCH's result: CHAR as read, A with bit 7 cleared, X kept.
-        Store(cell::Char, value);
+        // GETCH's result: CHAR as read, A with bit 7 cleared, X kept, Y
+        // as the monitor's delay leaves it.
+        Store(cell::Char, character);
         cpu_.Registers().a = value;
+        cpu_.Registers().y = DelayLeavesY;
         cpu_.Registers().p = static_cast<std::uint8_t>((cpu_.Registers().p & ~(flag::N | flag::Z)) | (value == 0 ? flag::Z : 0));
         ReturnFromRoutine(returnUs);
     } else {
@@ -454,10 +464,12 @@ bool Kim1Monitor::ServeRoutine()
     const double nowUs = bus_.NowUs();
     switch (r.pc) {
     case entry::Outch:
-        // OUTCH keeps X in TMPX and shifts CHAR out to 0.
+        // OUTCH keeps X in TMPX and shifts CHAR out to 0; its delay leaves
+        // Y as it does in GETCH.
         Print(std::string(1, static_cast<char>(r.a)), nowUs);
         Store(cell::Tmpx, r.x);
         Store(cell::Char, 0);
+        r.y = DelayLeavesY;
         ReturnFromRoutine(readyUs_);
         return true;
     case entry::Outsp:

@@ -18,7 +18,7 @@ namespace {
 using test::SimulatedBoard;
 
 // Below its own stack and the monitor's calls at the top of the stack page.
-static_assert(link::loadercode::StackPageAddress + link::loadercode::StackPage.size() <= 0x01E0);
+static_assert(link::loadercode::LoaderAddress + link::loadercode::Loader.size() <= 0x01F0);
 
 std::vector<std::uint8_t> Counting(std::size_t count, std::uint8_t from)
 {
@@ -43,6 +43,11 @@ struct LoaderCase {
     const char* name;
     int baud;
     test::AdapterDelay adapter;
+    // 8N1, back to back, as the link sends to the loader where the port
+    // can; else 8N2. Through an adapter the link's frames have a parity bit,
+    // which the loader's answers, back to back in 8N1, have not: the link
+    // always leaves them for 8N1 there.
+    bool shortFrames = false;
 };
 
 class FastLoaderTest : public ::testing::TestWithParam<LoaderCase> {
@@ -59,9 +64,11 @@ protected:
     {
         session.Wake();
         session.LearnEchoDelay();
-        std::copy(link::loadercode::StackPage.begin(), link::loadercode::StackPage.end(),
-                  board.memory.begin() + link::loadercode::StackPageAddress);
-        session.Go(link::loadercode::StackPageAddress);
+        std::copy(link::loadercode::Loader.begin(), link::loadercode::Loader.end(),
+                  board.memory.begin() + link::loadercode::LoaderAddress);
+        session.Go(link::loadercode::LoaderAddress);
+        if (GetParam().shortFrames)
+            board.UseShortFrames();
         return link::FastLoader(board, link::TimingFor(GetParam().baud), session.EchoDelay(), nullptr);
     }
 
@@ -89,8 +96,8 @@ TEST_P(FastLoaderTest, StoresAndReadsBackBlocksAndLeavesToThePrompt)
     EXPECT_TRUE(loader.Ping());
     loader.Leave();
     session.Wake();
-    EXPECT_TRUE(std::equal(link::loadercode::StackPage.begin(), link::loadercode::StackPage.end(),
-                           board.memory.begin() + link::loadercode::StackPageAddress))
+    EXPECT_TRUE(std::equal(link::loadercode::Loader.begin(), link::loadercode::Loader.end(),
+                           board.memory.begin() + link::loadercode::LoaderAddress))
         << "the stack above it left the loader whole";
 }
 
@@ -120,8 +127,12 @@ INSTANTIATE_TEST_SUITE_P(FastLoader, FastLoaderTest,
                          ::testing::Values(LoaderCase{"At300", 300, {}}, LoaderCase{"At1200", 1200, {}},
                                            LoaderCase{"At2400", 2400, {}}, LoaderCase{"At4800", 4800, {}},
                                            LoaderCase{"At9600", 9600, {}},
-                                           LoaderCase{"Adapter16msAt9600", 9600, {16000, 820}},
-                                           LoaderCase{"Adapter16msAt2400", 2400, {16000, 820}}),
+                                           LoaderCase{"Adapter16msAt2400In8N1", 2400, {16000, 820}, true},
+                                           LoaderCase{"At300In8N1", 300, {}, true},
+                                           LoaderCase{"At2400In8N1", 2400, {}, true},
+                                           LoaderCase{"At4800In8N1", 4800, {}, true},
+                                           LoaderCase{"At9600In8N1", 9600, {}, true},
+                                           LoaderCase{"Adapter16msAt9600In8N1", 9600, {16000, 820}, true}),
                          [](const ::testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

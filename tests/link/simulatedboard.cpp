@@ -160,6 +160,23 @@ bool SimulatedBoard::UseLongFrames()
     return true;
 }
 
+bool SimulatedBoard::UseShortFrames()
+{
+    LineFraming framing = monitor_->Framing();
+    framesBeforeShort_ = framing;
+    framing.parity = Parity::None;
+    framing.stopBits = 1;
+    monitor_->SetFraming(framing);
+    return true;
+}
+
+void SimulatedBoard::EndShortFrames()
+{
+    if (framesBeforeShort_)
+        monitor_->SetFraming(*framesBeforeShort_);
+    framesBeforeShort_.reset();
+}
+
 std::string SimulatedBoard::FirstReadsAfterErrs() const
 {
     std::string first;

@@ -57,6 +57,8 @@ public:
     std::optional<std::uint8_t> Read(link::Micros deadline) override;
     void WaitUntil(link::Micros time) override;
     bool UseLongFrames() override;
+    bool UseShortFrames() override;
+    void EndShortFrames() override;
     bool SendsLongFrames() const { return monitor_->Framing().parity == Parity::Mark; }
     bool Gone() const override { return gone; }
     bool ThroughUsbAdapter() const override { return usbAdapter; }
@@ -136,6 +138,7 @@ private:
     void Advance(double us);
 
     UsbAdapter adapter_;
+    std::optional<LineFraming> framesBeforeShort_;
     link::Micros now_{0};
     double advancedUs_ = 0;
     std::string sent_;

@@ -21,20 +21,20 @@ address lda #>begin
         lda #<begin
         jsr PRTBYT
         jsr newline
-empty   ldy #0
-key     jsr GETCH       ; keeps Y
+empty   ldx #0
+key     jsr GETCH       ; keeps X; its delay leaves Y at $FF
         cmp #13
         beq ended
-        sta LINE,y
-        iny
+        sta LINE,x
+        inx
         bne key
-ended   cpy #1
+ended   cpx #1
         bne answer
         lda LINE
         cmp #'Q'
         bne answer
         jmp START
-answer  sty count
+answer  stx count
         jsr newline
         ldx #0
 label   lda read,x
