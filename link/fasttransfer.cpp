@@ -14,11 +14,13 @@ namespace {
 constexpr std::size_t Piece = 256;
 
 // Below these counts of bytes the monitor's path is the quicker one at any
-// speed: putting the loader in, and its cells back, costs about as much
-// as the monitor takes for them (a load, a load read back, a dump).
-constexpr std::size_t PaysForLoad = 1000;
+// speed: putting the loader in and its cells back, about 2.3 s at 9600,
+// costs as much as the monitor takes for them (a load at about 4 ms a
+// byte, a load read back at 7.6 ms, a dump at 3.4 ms, against 1.1 ms a
+// byte through the loader).
+constexpr std::size_t PaysForLoad = 800;
 constexpr std::size_t PaysForVerifiedLoad = 400;
-constexpr std::size_t PaysForRead = 800;
+constexpr std::size_t PaysForRead = 1000;
 
 std::size_t PieceCount(std::size_t bytes)
 {
@@ -60,7 +62,7 @@ MemoryImage LoadThroughFastLoader(LoaderVisit& visit, const MemoryImage& image, 
                                                   block.bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
             bool confirmed = answering && visit.Loader().Write(address, piece);
             if (!confirmed && answering) {
-                observer.Log("The board's CRC of " + AddressRangeText(address, count) + " differed, sending it again");
+                observer.Log("The board did not confirm " + AddressRangeText(address, count) + ", sending it again");
                 confirmed = visit.Loader().Write(address, piece);
                 if (!confirmed && !visit.Loader().Ping()) {
                     answering = false;
@@ -99,7 +101,7 @@ MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRang
             const std::size_t count = std::min(Piece, range.count - offset);
             std::optional<std::vector<std::uint8_t>> bytes;
             if (answering && !(bytes = visit.Loader().Read(address, count))) {
-                observer.Log("The CRC of " + AddressRangeText(address, count) + " from the board differed, reading it again");
+                observer.Log(AddressRangeText(address, count) + " did not come whole from the board, reading it again");
                 bytes = visit.Loader().Read(address, count);
                 if (!bytes && !visit.Loader().Ping()) {
                     answering = false;

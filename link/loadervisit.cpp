@@ -106,8 +106,11 @@ LoaderVisit::~LoaderVisit()
 
 std::optional<std::uint8_t> LoaderVisit::Held(std::uint16_t address) const
 {
-    if (Holds(LoaderCells, address) && !loaderCells_.empty())
+    if (Holds(LoaderCells, address)) {
+        if (loaderCells_.empty())
+            throw LinkFailure("what " + RangeText(LoaderCells) + " held did not come back whole from the board");
         return loaderCells_[address - LoaderCells.first];
+    }
     if (Holds(BootstrapCells, address) && !bootstrapCells_.empty())
         return bootstrapCells_[address - BootstrapCells.first];
     if (address == UserStackCell && userStack_)
@@ -139,13 +142,22 @@ bool LoaderVisit::Begin()
     LoadCells(session_, BootstrapCells.first, {loadercode::Bootstrap.begin(), loadercode::Bootstrap.end()},
               "the fast loader's bootstrap", install);
     session_.Go(BootstrapCells.first);
-    const std::optional<std::vector<std::uint8_t>> passes = ReceiveFromBootstrap(Passes * LoaderCells.count);
+    const std::vector<std::uint8_t> passes = ReceiveFromBootstrap(Passes * LoaderCells.count);
     bool answered = false;
-    if (!passes) {
-        observer_.Log("The fast loader's bootstrap did not send what " + RangeText(LoaderCells) + " holds");
+    // A board that did not run the bootstrap is back at its prompt, or
+    // shows nothing: the loader's bytes must not go to its command loop.
+    if (passes.empty() || CellAtEnd(std::string(passes.begin(), passes.end()))) {
+        observer_.Log("The fast loader's bootstrap did not answer");
     } else {
-        loaderCells_.assign(passes->begin(), passes->begin() + static_cast<std::ptrdiff_t>(LoaderCells.count));
-        if (!std::equal(loaderCells_.begin(), loaderCells_.end(), passes->begin() + static_cast<std::ptrdiff_t>(LoaderCells.count)))
+        // Once it has sent, the bootstrap takes the loader's bytes, whatever
+        // came of what it sent.
+        const auto cells = static_cast<std::ptrdiff_t>(LoaderCells.count);
+        if (passes.size() < Passes * LoaderCells.count)
+            observer_.Log("What " + RangeText(LoaderCells) +
+                          " held did not come back whole from the board: the cells will keep the fast loader");
+        else
+            loaderCells_.assign(passes.begin(), passes.begin() + cells);
+        if (!loaderCells_.empty() && !std::equal(loaderCells_.begin(), loaderCells_.end(), passes.begin() + cells))
             observer_.Log("The board's two readings of " + RangeText(LoaderCells) +
                           " differed; the first is the one put back");
         loaderCellsChanged_ = true;
@@ -172,12 +184,14 @@ void LoaderVisit::End()
 {
     const Micros started = line_.Now();
     // Out through the bootstrap, which puts the loader's cells back and
-    // goes to the prompt; SPUSER put back on the way.
+    // goes to the prompt; SPUSER and the end address put back on the way.
+    // Where what the cells held is not known, straight to the prompt.
     FastLoader& loader = *loader_;
+    const bool known = !loaderCells_.empty();
     const bool ready = loader.Write(loadercode::BootstrapAway + 1, AddressBytes(PromptEntry)) &&
                        (!userStack_ || loader.Write(UserStackCell, {*userStack_})) &&
                        (!endAddress_ || loader.Write(DumpEndCell, *endAddress_)) &&
-                       loader.Write(loadercode::LoaderExitVector, AddressBytes(loadercode::BootstrapFetch));
+                       (!known || loader.Write(loadercode::LoaderExitVector, AddressBytes(loadercode::BootstrapFetch)));
     if (!ready)
         throw LinkFailure("the fast loader did not take the way out it was given");
     userStack_.reset();
@@ -185,11 +199,13 @@ void LoaderVisit::End()
     line_.EndShortFrames();
     loader.Leave();
     loader_.reset();
-    if (SendToBootstrap(loaderCells_))
+    if (known && SendToBootstrap(loaderCells_))
         loaderCellsChanged_ = false;
     InstallObserver quiet(observer_, false);
     RestoreThroughMonitor(quiet);
-    observer_.Log("The cells of the fast loader and its bootstrap hold again what they held");
+    observer_.Log(known ? "The cells of the fast loader and its bootstrap hold again what they held"
+                        : "The bootstrap's cells hold again what they held; " + RangeText(LoaderCells) +
+                              " keeps the fast loader");
     cost_ += line_.Now() - started;
 }
 
@@ -221,11 +237,10 @@ bool LoaderVisit::SendToBootstrap(const std::vector<std::uint8_t>& bytes)
     // Back to back: GETCH returns within the stop bits of each.
     for (const std::uint8_t byte : bytes)
         line_.Write(byte);
-    const std::optional<std::vector<std::uint8_t>> echoes = ReceiveFromBootstrap(bytes.size());
-    return echoes && *echoes == bytes;
+    return ReceiveFromBootstrap(bytes.size()) == bytes;
 }
 
-std::optional<std::vector<std::uint8_t>> LoaderVisit::ReceiveFromBootstrap(std::size_t count)
+std::vector<std::uint8_t> LoaderVisit::ReceiveFromBootstrap(std::size_t count)
 {
     const Micros character = LongFrameBits * timing_.bit;
     std::vector<std::uint8_t> bytes;
@@ -235,7 +250,7 @@ std::optional<std::vector<std::uint8_t>> LoaderVisit::ReceiveFromBootstrap(std::
             throw LinkCancelled("The transfer was cancelled while the fast loader went in");
         const std::optional<std::uint8_t> byte = line_.Read(deadline);
         if (!byte)
-            return std::nullopt;
+            break;
         bytes.push_back(*byte);
         deadline = std::max(deadline, line_.Now() + 2 * character + session_.EchoDelay() + CharacterMargin);
     }

@@ -39,7 +39,8 @@ public:
     bool Begin();
     FastLoader& Loader() { return *loader_; }
     // What a cell the visit changed held before it, for a read of the
-    // board's memory; nothing for any other cell.
+    // board's memory; nothing for any other cell. Throws LinkFailure for a
+    // cell of the loader's whose old contents did not come back whole.
     std::optional<std::uint8_t> Held(std::uint16_t address) const;
     // The loader gone, the board at its prompt, the cells as they were.
     void End();
@@ -50,9 +51,9 @@ private:
     // Sends bytes back to back to a bootstrap that reads them with GETCH;
     // false when their echo differed or did not come.
     bool SendToBootstrap(const std::vector<std::uint8_t>& bytes);
-    // count characters the bootstrap sends, or nothing when they did not
-    // all come by their bound.
-    std::optional<std::vector<std::uint8_t>> ReceiveFromBootstrap(std::size_t count);
+    // count characters the bootstrap sends, or those that came by their
+    // bounds.
+    std::vector<std::uint8_t> ReceiveFromBootstrap(std::size_t count);
     // From wherever the visit stands to the monitor's prompt, every cell
     // put back through the monitor.
     void RestoreThroughMonitor(LinkObserver& observer);

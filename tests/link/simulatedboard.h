@@ -66,6 +66,8 @@ public:
     // The cells where the monitor keeps its bit time, as a wake at the
     // board's speed sets them.
     void SetBitTimeCells();
+    // Characters the host has written so far, the lost ones too.
+    int WrittenCount() const { return written_; }
     // An earlier session woke the board at baud: its monitor measured its
     // bit time then and keeps it.
     void WakeAt(int baud);

@@ -1,0 +1,233 @@
+// Sends and receives through the fast loader on the KIM-1 model, in
+// simulated time: its bootstrap and loader run on the model's 6502. What
+// they must leave behind: the memory loaded or the file written, and every
+// other cell as it was (the fast loader's and its bootstrap's among them),
+// but the top of the stack page, where calls push and pull, and the
+// monitor's scratch cells $F6-$FF.
+
+#include "boardsession.h"
+#include "oneblock.h"
+#include "outcomeprinting.h"
+#include "recordingobserver.h"
+#include "simulatedboard.h"
+#include "tapeimage.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace zelto {
+namespace {
+
+using test::RecordingObserver;
+using test::SimulatedBoard;
+
+constexpr std::uint16_t LoadAddress = 0x2000;
+constexpr std::size_t LoadSize = 1000;
+
+class FastTransferTest : public ::testing::Test {
+protected:
+    FastTransferTest()
+    {
+        for (std::size_t a = 0; a < 0x1700; ++a)
+            board.memory[a] = static_cast<std::uint8_t>(a * 13 + 5);
+        for (std::size_t a = 0x1780; a < 0x17E7; ++a)
+            board.memory[a] = static_cast<std::uint8_t>(a * 11 + 3);
+        board.memory[0x17F7] = 0x34;
+        board.memory[0x17F8] = 0x12;
+        // A program left the stack low: G would push into the loader.
+        board.memory[0x00F2] = 0x4F;
+        before = board.memory;
+        request.port = "/dev/ttyKIM";
+        request.file = "prog.bin";
+        std::string failure;
+        tape = *link::PrepareTapeFrom(test::OneBlock(test::CountingBytes(LoadSize), LoadAddress), request.file, failure);
+    }
+
+    link::LinkOutcome Send() { return link::SendProgram(board, request, tape, observer); }
+
+    bool Loaded() const
+    {
+        const std::vector<std::uint8_t>& bytes = tape.image.Blocks().front().bytes;
+        return std::equal(bytes.begin(), bytes.end(), board.memory.begin() + LoadAddress);
+    }
+
+    // The first cell outside the load that differs from before, if any.
+    std::optional<std::size_t> ChangedOutside(std::size_t from, std::size_t count) const
+    {
+        for (std::size_t a = 0; a < before.size(); ++a) {
+            if ((a >= from && a < from + count) || (a >= 0x01F0 && a < 0x0200) || (a >= 0x00F6 && a < 0x0100))
+                continue;
+            if (board.memory[a] != before[a])
+                return a;
+        }
+        return std::nullopt;
+    }
+
+    // The count of characters written when the log first told part.
+    int WrittenAt(const std::string& part)
+    {
+        SimulatedBoard clean;
+        clean.memory = board.memory;
+        std::optional<int> at;
+        class Watch : public RecordingObserver {
+        public:
+            std::function<void(const std::string&)> told;
+            void Log(const std::string& line) override { told(line); }
+        } watch;
+        watch.told = [&](const std::string& line) {
+            if (!at && line.find(part) != std::string::npos)
+                at = clean.WrittenCount();
+        };
+        link::SendProgram(clean, request, tape, watch);
+        return at.value_or(-1);
+    }
+
+    SimulatedBoard board;
+    std::array<std::uint8_t, 0x10000> before{};
+    RecordingObserver observer;
+    link::SendRequest request;
+    link::TapeImage tape;
+};
+
+TEST_F(FastTransferTest, ASendIsConfirmedBlockByBlockAndLeavesEveryOtherCellAsItWas)
+{
+    ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(Loaded());
+    EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
+    EXPECT_TRUE(observer.Logged("Putting the fast loader into $0100-$01EF through a bootstrap in $17C0-$17E6"));
+    EXPECT_TRUE(observer.Logged("Loading $2000-$23E7 through the fast loader"));
+    EXPECT_TRUE(observer.Logged("Loaded $2000-$23E7 into the board, each block confirmed by the board's CRC"));
+    EXPECT_TRUE(observer.Logged("of them to put it in and take it out"));
+    EXPECT_FALSE(observer.Logged("Reading back")) << "the board's CRC is the check";
+    EXPECT_EQ(observer.lastProgress, std::make_pair(4, 4));
+}
+
+TEST_F(FastTransferTest, AReceiveGivesTheCellsTheLoaderTookAsTheyWere)
+{
+    test::TempFolder folder;
+    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0000, 0x07FF}, {0x17C0, 0x17FF}}, folder.Path("all.pap")};
+    ASSERT_EQ(link::ReceiveMemory(board, receive, observer), link::LinkOutcome::Done())
+        << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(observer.Logged("Reading $0000-$07FF, $17C0-$17FF through the fast loader"));
+    EXPECT_EQ(ChangedOutside(0, 0), std::nullopt);
+    std::string failure;
+    std::vector<std::string> notes;
+    const std::optional<link::TapeImage> got = link::PrepareTape(receive.output, 0, notes, failure);
+    ASSERT_TRUE(got) << failure;
+    ASSERT_EQ(got->image.Blocks().size(), 2u);
+    const std::vector<std::uint8_t>& low = got->image.Blocks()[0].bytes;
+    ASSERT_EQ(low.size(), 0x0800u);
+    for (std::size_t a = 0; a < low.size(); ++a) {
+        if ((a >= 0x01F0 && a < 0x0200) || (a >= 0x00F6 && a < 0x0100))
+            continue;
+        ASSERT_EQ(low[a], before[a]) << "at " << a;
+    }
+    const std::vector<std::uint8_t>& high = got->image.Blocks()[1].bytes;
+    EXPECT_TRUE(std::equal(high.begin(), high.end(), before.begin() + 0x17C0));
+}
+
+// The faults of the link's own tables, met in the middle of the fast
+// loader's blocks: each ends as it should, the memory loaded where the
+// send went on, and every other cell as it was.
+struct FastFault {
+    const char* name;
+    // Set on the board, given the count of characters written when the
+    // first block went.
+    std::function<void(SimulatedBoard&, int)> fault;
+    std::optional<int> cancelAfter;
+    link::LinkEnd end;
+    const char* logged;
+};
+
+void PrintTo(const FastFault& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FastFaultTest : public FastTransferTest, public ::testing::WithParamInterface<FastFault> {};
+
+TEST_P(FastFaultTest, EndsAsItShouldWithTheCellsAsTheyWere)
+{
+    const FastFault& c = GetParam();
+    const int first = WrittenAt("through the fast loader");
+    ASSERT_GT(first, 0);
+    c.fault(board, first);
+    observer.cancelAfter = c.cancelAfter;
+    const link::LinkOutcome outcome = Send();
+    EXPECT_EQ(outcome.end, c.end) << outcome.message << "\n" << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(observer.Logged(c.logged)) << ::testing::PrintToString(observer.log);
+    if (c.end == link::LinkEnd::Done) {
+        EXPECT_TRUE(Loaded());
+    }
+    if (!board.gone) {
+        EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FastLoader, FastFaultTest,
+    ::testing::Values(
+        FastFault{"NoiseInABlock", [](SimulatedBoard& b, int first) { b.noise[first + 40] = 0x10; }, std::nullopt,
+                  link::LinkEnd::Done, "The board did not confirm $2000-$20FF, sending it again"},
+        FastFault{"ALostCharacter", [](SimulatedBoard& b, int first) { b.lost = {first + 300}; }, std::nullopt,
+                  link::LinkEnd::Done, "The board did not confirm $2100-$21FF, sending it again"},
+        FastFault{"NoiseOnTheAnswer", [](SimulatedBoard& b, int) { b.returnNoise[0] = 0; }, std::nullopt,
+                  link::LinkEnd::Done, "each block confirmed by the board's CRC"},
+        FastFault{"MemoryThatKeepsNothing", [](SimulatedBoard& b, int) { b.readOnly = {0x2310}; }, std::nullopt,
+                  link::LinkEnd::Failed, "Loading $2300-$23E7 through the monitor"},
+        FastFault{"Cancel", [](SimulatedBoard&, int) {}, 2, link::LinkEnd::Cancelled,
+                  "Loading $2000-$23E7 through the fast loader"},
+        FastFault{"HangUp", [](SimulatedBoard& b, int first) { b.lostAt = first + 500; }, std::nullopt,
+                  link::LinkEnd::Failed, "Loading $2000-$23E7 through the fast loader"}),
+    [](const ::testing::TestParamInfo<FastFault>& info) { return std::string(info.param.name); });
+
+TEST_F(FastTransferTest, ABoardThatDoesNotRunTheBootstrapIsLoadedThroughTheMonitor)
+{
+    // Its cells at $17C0 keep nothing, and what they hold goes back to the
+    // prompt.
+    const std::array<std::uint8_t, 3> toPrompt = {0x4C, 0x4F, 0x1C};
+    for (std::uint16_t a = 0x17C0; a < 0x17E7; ++a)
+        board.readOnly.insert(a);
+    std::copy(toPrompt.begin(), toPrompt.end(), board.memory.begin() + 0x17C0);
+    before = board.memory;
+    ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(observer.Logged("The fast loader's bootstrap did not answer"));
+    EXPECT_TRUE(observer.Logged("Loading $2000-$23E7 through the monitor"));
+    EXPECT_TRUE(observer.Logged("Read-back matches $2000-$23E7"));
+    EXPECT_TRUE(Loaded());
+    EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
+}
+
+TEST_F(FastTransferTest, TheMonitorAloneIsUsedWhenAskedForOrWhereItIsQuicker)
+{
+    const struct {
+        const char* name;
+        bool monitorOnly;
+        std::size_t size;
+        std::uint16_t address;
+        const char* logged;
+    } cases[] = {
+        {"asked for", true, LoadSize, LoadAddress, "Loading through the monitor: the monitor alone was asked for"},
+        {"small", false, 300, LoadAddress, "Loading through the monitor: for 300 bytes it is quicker than the fast loader"},
+        {"over its cells", false, LoadSize, 0x0180,
+         "Loading through the monitor: the fast loader needs $0100-$01EF, which the load covers"},
+    };
+    for (const auto& c : cases) {
+        board = SimulatedBoard();
+        observer = RecordingObserver();
+        request.monitorOnly = c.monitorOnly;
+        std::string failure;
+        tape = *link::PrepareTapeFrom(test::OneBlock(test::CountingBytes(c.size), c.address), request.file, failure);
+        ASSERT_EQ(Send(), link::LinkOutcome::Done()) << c.name;
+        EXPECT_TRUE(observer.Logged(c.logged)) << c.name << ::testing::PrintToString(observer.log);
+        EXPECT_FALSE(observer.Logged("Putting the fast loader")) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace zelto
