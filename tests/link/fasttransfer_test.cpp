@@ -68,12 +68,17 @@ protected:
         return std::nullopt;
     }
 
-    // The count of characters written when the log first told part.
-    int WrittenAt(const std::string& part)
+    // The counts of characters written and heard when the log first told
+    // part.
+    struct Moment {
+        int written = -1;
+        int heard = -1;
+    };
+    Moment At(const std::string& part)
     {
         SimulatedBoard clean;
-        clean.memory = board.memory;
-        std::optional<int> at;
+        std::copy(board.memory.begin(), board.memory.end(), clean.memory.begin());
+        std::optional<Moment> at;
         class Watch : public RecordingObserver {
         public:
             std::function<void(const std::string&)> told;
@@ -81,10 +86,10 @@ protected:
         } watch;
         watch.told = [&](const std::string& line) {
             if (!at && line.find(part) != std::string::npos)
-                at = clean.WrittenCount();
+                at = Moment{clean.WrittenCount(), static_cast<int>(clean.heard.size())};
         };
         link::SendProgram(clean, request, tape, watch);
-        return at.value_or(-1);
+        return at.value_or(Moment{});
     }
 
     SimulatedBoard board;
@@ -136,9 +141,9 @@ TEST_F(FastTransferTest, AReceiveGivesTheCellsTheLoaderTookAsTheyWere)
 // send went on, and every other cell as it was.
 struct FastFault {
     const char* name;
-    // Set on the board, given the count of characters written when the
-    // first block went.
-    std::function<void(SimulatedBoard&, int)> fault;
+    // Set on the board, given the counts of characters written and heard
+    // when the first block went.
+    std::function<void(SimulatedBoard&, int, int)> fault;
     std::optional<int> cancelAfter;
     link::LinkEnd end;
     const char* logged;
@@ -154,9 +159,9 @@ class FastFaultTest : public FastTransferTest, public ::testing::WithParamInterf
 TEST_P(FastFaultTest, EndsAsItShouldWithTheCellsAsTheyWere)
 {
     const FastFault& c = GetParam();
-    const int first = WrittenAt("through the fast loader");
-    ASSERT_GT(first, 0);
-    c.fault(board, first);
+    const Moment first = At("through the fast loader");
+    ASSERT_GT(first.written, 0);
+    c.fault(board, first.written, first.heard);
     observer.cancelAfter = c.cancelAfter;
     const link::LinkOutcome outcome = Send();
     EXPECT_EQ(outcome.end, c.end) << outcome.message << "\n" << ::testing::PrintToString(observer.log);
@@ -172,17 +177,22 @@ TEST_P(FastFaultTest, EndsAsItShouldWithTheCellsAsTheyWere)
 INSTANTIATE_TEST_SUITE_P(
     FastLoader, FastFaultTest,
     ::testing::Values(
-        FastFault{"NoiseInABlock", [](SimulatedBoard& b, int first) { b.noise[first + 40] = 0x10; }, std::nullopt,
+        FastFault{"NoiseInABlock", [](SimulatedBoard& b, int first, int) { b.noise[first + 40] = 0x10; }, std::nullopt,
                   link::LinkEnd::Done, "The board did not confirm $2000-$20FF, sending it again"},
-        FastFault{"ALostCharacter", [](SimulatedBoard& b, int first) { b.lost = {first + 300}; }, std::nullopt,
+        FastFault{"ALostCharacter", [](SimulatedBoard& b, int first, int) { b.lost = {first + 300}; }, std::nullopt,
                   link::LinkEnd::Done, "The board did not confirm $2100-$21FF, sending it again"},
-        FastFault{"NoiseOnTheAnswer", [](SimulatedBoard& b, int) { b.returnNoise[0] = 0; }, std::nullopt,
-                  link::LinkEnd::Done, "each block confirmed by the board's CRC"},
-        FastFault{"MemoryThatKeepsNothing", [](SimulatedBoard& b, int) { b.readOnly = {0x2310}; }, std::nullopt,
+        // The echo of the first block's last byte and the two of its answer.
+        FastFault{"NoiseOnTheAnswer",
+                  [](SimulatedBoard& b, int, int heard) {
+                      for (int i = 261; i < 264; ++i)
+                          b.returnNoise[heard + i] = 0x04;
+                  },
+                  std::nullopt, link::LinkEnd::Done, "The board did not confirm $2000-$20FF, sending it again"},
+        FastFault{"MemoryThatKeepsNothing", [](SimulatedBoard& b, int, int) { b.readOnly = {0x2310}; }, std::nullopt,
                   link::LinkEnd::Failed, "Loading $2300-$23E7 through the monitor"},
-        FastFault{"Cancel", [](SimulatedBoard&, int) {}, 2, link::LinkEnd::Cancelled,
+        FastFault{"Cancel", [](SimulatedBoard&, int, int) {}, 2, link::LinkEnd::Cancelled,
                   "Loading $2000-$23E7 through the fast loader"},
-        FastFault{"HangUp", [](SimulatedBoard& b, int first) { b.lostAt = first + 500; }, std::nullopt,
+        FastFault{"HangUp", [](SimulatedBoard& b, int first, int) { b.lostAt = first + 500; }, std::nullopt,
                   link::LinkEnd::Failed, "Loading $2000-$23E7 through the fast loader"}),
     [](const ::testing::TestParamInfo<FastFault>& info) { return std::string(info.param.name); });
 
