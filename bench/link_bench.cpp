@@ -1,4 +1,6 @@
-// How long a load takes on the KIM-1 model at 9600 baud, against the line
+// How long a load through the monitor's own loader takes (zeltolink's
+// --monitor; bench/fastloader_bench.cpp sets the fast loader against it) on
+// the KIM-1 model at 9600 baud, against the line
 // time of the tape's characters at 8N1: the usual terminal recipe (5 ms
 // after each character, 100 ms after each line, no read-back), zeltolink's
 // --no-verify and default (verified) sends, and the window's unverified
@@ -68,7 +70,8 @@ SendRun Zeltolink(const std::string& image, const std::string& file, const std::
 {
     Kim1Board board({}, adapter);
     const std::string command =
-        std::string("'") + ZELTOLINK_PATH + "' send --port " + board.PortName() + " " + options + " '" + file + "' >/dev/null";
+        std::string("'") + ZELTOLINK_PATH + "' send --monitor --port " + board.PortName() + " " + options + " '" + file +
+        "' >/dev/null";
     const Clock::time_point start = Clock::now();
     const int status = std::system(command.c_str());
     const double seconds = Seconds(Clock::now() - start);
@@ -167,6 +170,7 @@ double InTheWindow(const std::string& image, const std::string& file)
     request.port = board.PortName();
     request.file = file;
     request.verify = false;
+    request.monitorOnly = true;
     QEventLoop loop;
     bool success = false;
     QObject::connect(&link, &zelto::link::BoardLink::Finished, [&](const zelto::link::LinkOutcome& outcome) {
@@ -209,6 +213,7 @@ SimulatedRun Simulated(const std::string& file, bool verify, double latencyMs)
     zelto::link::SendRequest request;
     request.port = "simulated";
     request.verify = verify;
+    request.monitorOnly = true;
     QuietObserver observer;
     const bool done = zelto::link::SendProgram(board, request, *tape, observer) == zelto::link::LinkOutcome::Done();
     const std::vector<std::uint8_t>& bytes = tape->image.Blocks().front().bytes;

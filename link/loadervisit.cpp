@@ -191,7 +191,7 @@ void LoaderVisit::End()
     const bool ready = loader.Write(loadercode::BootstrapAway + 1, AddressBytes(PromptEntry)) &&
                        (!userStack_ || loader.Write(UserStackCell, {*userStack_})) &&
                        (!endAddress_ || loader.Write(DumpEndCell, *endAddress_)) &&
-                       (!known || loader.Write(loadercode::LoaderExitVector, AddressBytes(loadercode::BootstrapFetch)));
+                       (!known || loader.Write(loadercode::LoaderLeave + 1, AddressBytes(loadercode::BootstrapFetch)));
     if (!ready)
         throw LinkFailure("the fast loader did not take the way out it was given");
     userStack_.reset();

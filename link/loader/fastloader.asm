@@ -27,7 +27,7 @@
 ;           holds; then the board sends it, high byte first. A write cut
 ;           short gets no answer.
 ;   op with bit 7 clear: a read. The board sends the bytes, then their CRC.
-;   DEL as a header's first byte: out through the vector at exit, the
+;   DEL as a header's first byte: out through the jump at leave, to the
 ;   monitor's prompt unless the host set it elsewhere.
 
 SAD     = $1740         ; bit 7: the TTY line in
@@ -53,7 +53,7 @@ begin   sei
 skip    jsr getbyte     ; until the line is idle
         bcc skip
 command ldy #5
-        ldx #$FF
+        dex             ; getbyte and putbyte leave X at 0
         stx crc
         stx crc+1
 gethead jsr getbyte
@@ -79,11 +79,13 @@ block   bit op
         jsr getbyte
         bcs command     ; the rest did not come
         sta (ptr),y
-        bcc check
-send    lda (ptr),y
+send    lda (ptr),y     ; what memory holds, and for a read what is sent:
+        bit op          ; the stack's top changes under the loader's calls
+        bmi check
+        pha
         jsr putbyte
-check   lda (ptr),y     ; what memory holds
-        jsr crc16
+        pla
+check   jsr crc16
         inc ptr
         bne step
         inc ptr+1
@@ -95,7 +97,7 @@ step    inc count
         lda crc
         jsr putbyte
         beq command
-leave   jmp (exit)
+leave   jmp START
 
 ; The CRC on over A, a byte at a time without a table; Y is kept.
 crc16   eor crc+1
@@ -186,5 +188,3 @@ wait11  nop
         dex
         bne wait11
 wait12  rts
-
-exit    .word START

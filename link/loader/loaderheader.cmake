@@ -46,7 +46,7 @@ function(assemble prefix source address definitions labels)
     endforeach()
 endfunction()
 
-assemble(loader "${SOURCE_DIR}/fastloader.asm" ${loader_address} "" "exit")
+assemble(loader "${SOURCE_DIR}/fastloader.asm" ${loader_address} "" "leave")
 assemble(bootstrap "${SOURCE_DIR}/bootstrap.asm" ${bootstrap_address}
          "LOADER=$${loader_address};SIZE=${loader_size}" "fetch;away")
 
@@ -55,8 +55,8 @@ string(CONCAT text
     "#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace zelto::link::loadercode {\n\n"
     "inline constexpr std::uint16_t LoaderAddress = 0x${loader_address};\n"
     "inline constexpr std::array<std::uint8_t, ${loader_size}> Loader{${loader_bytes}};\n"
-    "// The vector the loader leaves through: the monitor's prompt.\n"
-    "inline constexpr std::uint16_t LoaderExitVector = 0x${loader_exit};\n\n"
+    "// The loader's jump out at the end: to the monitor's prompt.\n"
+    "inline constexpr std::uint16_t LoaderLeave = 0x${loader_leave};\n\n"
     "inline constexpr std::uint16_t BootstrapAddress = 0x${bootstrap_address};\n"
     "inline constexpr std::array<std::uint8_t, ${bootstrap_size}> Bootstrap{${bootstrap_bytes}};\n"
     "// Where the bootstrap takes the loader's cells back, and its jump at the end.\n"

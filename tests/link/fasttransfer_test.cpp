@@ -104,7 +104,7 @@ TEST_F(FastTransferTest, ASendIsConfirmedBlockByBlockAndLeavesEveryOtherCellAsIt
     ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
     EXPECT_TRUE(Loaded());
     EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
-    EXPECT_TRUE(observer.Logged("Putting the fast loader into $0100-$01EF through a bootstrap in $17C0-$17E6"));
+    EXPECT_TRUE(observer.Logged("Putting the fast loader into $0100-$01EE through a bootstrap in $17C0-$17E6"));
     EXPECT_TRUE(observer.Logged("Loading $2000-$23E7 through the fast loader"));
     EXPECT_TRUE(observer.Logged("Loaded $2000-$23E7 into the board, each block confirmed by the board's CRC"));
     EXPECT_TRUE(observer.Logged("of them to put it in and take it out"));
@@ -119,6 +119,7 @@ TEST_F(FastTransferTest, AReceiveGivesTheCellsTheLoaderTookAsTheyWere)
     ASSERT_EQ(link::ReceiveMemory(board, receive, observer), link::LinkOutcome::Done())
         << ::testing::PrintToString(observer.log);
     EXPECT_TRUE(observer.Logged("Reading $0000-$07FF, $17C0-$17FF through the fast loader"));
+    EXPECT_FALSE(observer.Logged("did not come whole")) << "the stack's top changes as it is read";
     EXPECT_EQ(ChangedOutside(0, 0), std::nullopt);
     std::string failure;
     std::vector<std::string> notes;
@@ -225,7 +226,7 @@ TEST_F(FastTransferTest, TheMonitorAloneIsUsedWhenAskedForOrWhereItIsQuicker)
         {"asked for", true, LoadSize, LoadAddress, "Loading through the monitor: the monitor alone was asked for"},
         {"small", false, 300, LoadAddress, "Loading through the monitor: for 300 bytes it is quicker than the fast loader"},
         {"over its cells", false, LoadSize, 0x0180,
-         "Loading through the monitor: the fast loader needs $0100-$01EF, which the load covers"},
+         "Loading through the monitor: the fast loader needs $0100-$01EE, which the load covers"},
     };
     for (const auto& c : cases) {
         board = SimulatedBoard();
