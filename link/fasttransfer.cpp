@@ -1,6 +1,7 @@
 #include "fasttransfer.h"
 
 #include "formats/hextext.h"
+#include "formats/papertape/papertapeformat.h"
 #include "linkoutcome.h"
 
 #include <algorithm>
@@ -22,9 +23,12 @@ constexpr std::size_t PaysForLoad = 800;
 constexpr std::size_t PaysForVerifiedLoad = 400;
 constexpr std::size_t PaysForRead = 1000;
 
-std::size_t PieceCount(std::size_t bytes)
+// Progress counts the records of a tape of the same memory, as the
+// monitor's path does: done of a block's bytes make this many of them.
+int RecordsOf(std::size_t done, std::size_t blockBytes)
 {
-    return (bytes + Piece - 1) / Piece;
+    const auto record = static_cast<std::size_t>(BytesPerRecord);
+    return static_cast<int>(done == blockBytes ? (blockBytes + record - 1) / record : done / record);
 }
 
 }  // namespace
@@ -48,10 +52,10 @@ MemoryImage LoadThroughFastLoader(LoaderVisit& visit, const MemoryImage& image, 
     MemoryImage left;
     int total = 0;
     for (const MemoryBlock& block : image.Blocks())
-        total += static_cast<int>(PieceCount(block.bytes.size()));
-    int done = 0;
+        total += RecordsOf(block.bytes.size(), block.bytes.size());
+    int blocksDone = 0;
     bool answering = true;
-    observer.Progress(done, total);
+    observer.Progress(0, total);
     for (const MemoryBlock& block : image.Blocks()) {
         for (std::size_t offset = 0; offset < block.bytes.size(); offset += Piece) {
             const auto address = static_cast<std::uint16_t>(block.address + offset);
@@ -71,8 +75,9 @@ MemoryImage LoadThroughFastLoader(LoaderVisit& visit, const MemoryImage& image, 
             }
             if (!confirmed)
                 left.Add(address, piece.data(), piece.size(), block.origin);
-            observer.Progress(++done, total);
+            observer.Progress(blocksDone + RecordsOf(offset + count, block.bytes.size()), total);
         }
+        blocksDone += RecordsOf(block.bytes.size(), block.bytes.size());
     }
     return left;
 }
@@ -89,10 +94,10 @@ MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRang
     observer.Log("Reading " + text + " through the fast loader");
     int total = 0;
     for (const CellRange& range : ranges)
-        total += static_cast<int>(PieceCount(range.count));
-    int done = 0;
+        total += RecordsOf(range.count, range.count);
+    int rangesDone = 0;
     bool answering = true;
-    observer.Progress(done, total);
+    observer.Progress(0, total);
     for (const CellRange& range : ranges) {
         for (std::size_t offset = 0; offset < range.count; offset += Piece) {
             const auto address = static_cast<std::uint16_t>(range.first + offset);
@@ -119,8 +124,9 @@ MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRang
                 if (std::optional<std::string> refusal = image.Add(address, bytes->data(), count, "the board"))
                     throw LinkFailure(*refusal);
             }
-            observer.Progress(++done, total);
+            observer.Progress(rangesDone + RecordsOf(offset + count, range.count), total);
         }
+        rangesDone += RecordsOf(range.count, range.count);
     }
     return image;
 }

@@ -483,7 +483,8 @@ void BoardMenuTest::boardThatGoesAwayEndsTheSend()
     ModalScript script({AnswerBoardDialog(Send, {{"cport", Port()}}),
                         WatchProgress(&progress, std::nullopt,
                                       [&] {
-                                          if (progress.done == 2)
+                                          // In the fast loader's second block.
+                                          if (progress.done == 10)
                                               board_->Disconnect();
                                       }),
                         PressOk(&seen)});

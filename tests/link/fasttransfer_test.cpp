@@ -109,7 +109,9 @@ TEST_F(FastTransferTest, ASendIsConfirmedBlockByBlockAndLeavesEveryOtherCellAsIt
     EXPECT_TRUE(observer.Logged("Loaded $2000-$23E7 into the board, each block confirmed by the board's CRC"));
     EXPECT_TRUE(observer.Logged("of them to put it in and take it out"));
     EXPECT_FALSE(observer.Logged("Reading back")) << "the board's CRC is the check";
-    EXPECT_EQ(observer.lastProgress, std::make_pair(4, 4));
+    // In the records of the tape, as the monitor's path counts.
+    EXPECT_EQ(observer.lastProgress, std::make_pair(42, 42));
+    EXPECT_TRUE(observer.ProgressWithinTotal());
 }
 
 TEST_F(FastTransferTest, AReceiveGivesTheCellsTheLoaderTookAsTheyWere)
@@ -191,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt, link::LinkEnd::Done, "The board did not confirm $2000-$20FF, sending it again"},
         FastFault{"MemoryThatKeepsNothing", [](SimulatedBoard& b, int, int) { b.readOnly = {0x2310}; }, std::nullopt,
                   link::LinkEnd::Failed, "Loading $2300-$23E7 through the monitor"},
-        FastFault{"Cancel", [](SimulatedBoard&, int, int) {}, 2, link::LinkEnd::Cancelled,
+        FastFault{"Cancel", [](SimulatedBoard&, int, int) {}, 10, link::LinkEnd::Cancelled,
                   "Loading $2000-$23E7 through the fast loader"},
         FastFault{"HangUp", [](SimulatedBoard& b, int first, int) { b.lostAt = first + 500; }, std::nullopt,
                   link::LinkEnd::Failed, "Loading $2000-$23E7 through the fast loader"}),
