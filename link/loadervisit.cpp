@@ -192,8 +192,14 @@ void LoaderVisit::End()
                        (!userStack_ || loader.Write(UserStackCell, {*userStack_})) &&
                        (!endAddress_ || loader.Write(DumpEndCell, *endAddress_)) &&
                        (!known || loader.Write(loadercode::LoaderLeave + 1, AddressBytes(loadercode::BootstrapFetch)));
-    if (!ready)
-        throw LinkFailure("the fast loader did not take the way out it was given");
+    InstallObserver quiet(observer_, false);
+    if (!ready) {
+        // The load is confirmed: only the way back is left to the monitor.
+        observer_.Log("The fast loader did not take its way out; the board goes back to its prompt");
+        RestoreThroughMonitor(quiet);
+        cost_ += line_.Now() - started;
+        return;
+    }
     userStack_.reset();
     endAddress_.reset();
     line_.EndShortFrames();
@@ -201,7 +207,6 @@ void LoaderVisit::End()
     loader_.reset();
     if (known && SendToBootstrap(loaderCells_))
         loaderCellsChanged_ = false;
-    InstallObserver quiet(observer_, false);
     RestoreThroughMonitor(quiet);
     observer_.Log(known ? "The cells of the fast loader and its bootstrap hold again what they held"
                         : "The bootstrap's cells hold again what they held; " + RangeText(LoaderCells) +
