@@ -207,14 +207,16 @@ void LoaderVisit::End()
     loader_.reset();
     if (known && SendToBootstrap(loaderCells_))
         loaderCellsChanged_ = false;
-    RestoreThroughMonitor(quiet);
+    // The bootstrap's jump to START, or the loader's own.
+    session_.AwaitPrompt();
+    RestoreThroughMonitor(quiet, false);
     observer_.Log(known ? "The cells of the fast loader and its bootstrap hold again what they held"
                         : "The bootstrap's cells hold again what they held; " + RangeText(LoaderCells) +
                               " keeps the fast loader");
     cost_ += line_.Now() - started;
 }
 
-void LoaderVisit::RestoreThroughMonitor(LinkObserver& observer)
+void LoaderVisit::RestoreThroughMonitor(LinkObserver& observer, bool wake)
 {
     if (!loaderCellsChanged_ && !bootstrapCellsChanged_ && !userStack_ && !endAddress_)
         return;
@@ -222,7 +224,8 @@ void LoaderVisit::RestoreThroughMonitor(LinkObserver& observer)
     // and the wake's next DEL comes after the loader has given the block up.
     loader_.reset();
     line_.EndShortFrames();
-    session_.Wake();
+    if (wake)
+        session_.Wake();
     if (loaderCellsChanged_ && !loaderCells_.empty())
         LoadCells(session_, LoaderCells.first, loaderCells_, "the fast loader's cells", observer);
     loaderCellsChanged_ = false;

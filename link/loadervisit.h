@@ -54,9 +54,10 @@ private:
     // count characters the bootstrap sends, or those that came by their
     // bounds.
     std::vector<std::uint8_t> ReceiveFromBootstrap(std::size_t count);
-    // From wherever the visit stands to the monitor's prompt, every cell
-    // put back through the monitor.
-    void RestoreThroughMonitor(LinkObserver& observer);
+    // From wherever the visit stands to the monitor's prompt (unless the
+    // board is there already, wake false), every cell put back through the
+    // monitor.
+    void RestoreThroughMonitor(LinkObserver& observer, bool wake = true);
 
     SerialLine& line_;
     MonitorSession& session_;

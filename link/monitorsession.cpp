@@ -81,6 +81,16 @@ Cell MonitorSession::Wake()
     Fail(answered ? SpeedMismatchMessage(portName_, timing_.baud) : NoAnswerMessage(portName_));
 }
 
+Cell MonitorSession::AwaitPrompt()
+{
+    output_.clear();
+    const std::optional<Cell> cell = paced_.CollectUntilCell(paced_.PrintDeadline(PromptChars));
+    if (cell && output_.find(PromptWord) != std::string::npos)
+        return *cell;
+    paced_.CollectUntilQuiet();
+    return Wake();
+}
+
 void MonitorSession::LearnEchoDelay()
 {
     // A digit only shifts the command loop's input buffer, and one bit

@@ -33,6 +33,9 @@ public:
     // answers with what no monitor would say at this speed, or keeps
     // sending.
     Cell Wake();
+    // The prompt that a program prints as it jumps back to START; a wake
+    // where it does not come.
+    Cell AwaitPrompt();
     // Types digits at the prompt until the echo's delay is known from a
     // few echoes (the wake's DEL the first of them).
     void LearnEchoDelay();
