@@ -187,6 +187,7 @@ LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const Tape
             if (visit.Begin()) {
                 observer.Log("Loading " + range + " through the fast loader");
                 left = LoadThroughFastLoader(visit, tape.image, observer);
+                visit.Loaded(tape.image);
                 visit.End();
                 observer.Log("The fast loader took " + SecondsText(line.Now() - started) + ", " +
                              SecondsText(visit.Cost()) + " of them to put it in and take it out");

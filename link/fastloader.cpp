@@ -2,8 +2,10 @@
 
 #include "kim1monitordialect.h"
 #include "linkoutcome.h"
+#include "loader/fastloadercode.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelto::link {
 
@@ -38,6 +40,22 @@ std::uint16_t LoaderCrc(std::uint16_t crc, const std::uint8_t* bytes, std::size_
             crc = static_cast<std::uint16_t>(crc & 0x8000 ? crc << 1 ^ 0x1021 : crc << 1);
     }
     return crc;
+}
+
+std::optional<std::vector<std::uint8_t>> LoaderFor(int baud)
+{
+    // The loader's bit: 82 cycles and 22 a count, at 1 MHz. Its count is one
+    // byte and one more loop is always made.
+    constexpr double FixedCycles = 82;
+    constexpr double CountCycles = 22;
+    if (baud <= 0)
+        return std::nullopt;
+    const long count = std::lround((1e6 / baud - FixedCycles) / CountCycles);
+    if (count < 0 || count > 254 || baud < 300)
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(loadercode::Loader.begin(), loadercode::Loader.end());
+    bytes[loadercode::LoaderBitCount - loadercode::LoaderAddress] = static_cast<std::uint8_t>(count);
+    return bytes;
 }
 
 bool FastLoader::CrcMatches(const std::uint8_t* bytes, std::size_t count, const std::uint8_t* answer)

@@ -16,14 +16,18 @@ namespace zelto::link {
 inline constexpr std::uint16_t LoaderCrcStart = 0xFFFF;
 std::uint16_t LoaderCrc(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count);
 
+// The loader's machine code with its bit time set for baud, or nothing
+// where its delay cannot make that bit (below 300 baud, above 9600).
+std::optional<std::vector<std::uint8_t>> LoaderFor(int baud);
+
 // The host's side of the fast loader's dialogue (link/loader/fastloader.asm)
 // once the monitor has started it with G: binary blocks of up to 256 bytes,
 // each checked by the board's CRC over what its memory holds. Half duplex:
 // the hardware echoes what the host sends, so the host reads its own
 // characters back before the board's answer and sends nothing while the
-// board answers. Every wait has a bound and asks stopRequested. The loader
-// keeps its bit time in CNTL30 alone: 300 baud and faster. Its answers come
-// back to back in 8N1: the line's frames must have no parity bit.
+// board answers. Every wait has a bound and asks stopRequested. Its
+// answers come back to back in 8N1: the line's frames must have no parity
+// bit.
 class FastLoader {
 public:
     // echoDelay: what the port adds to an echo (a USB adapter's latency).

@@ -10,17 +10,18 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 
 namespace zelto::link {
 
 namespace {
 
-// The loader keeps its bit time in CNTL30 alone: slower than this the
-// monitor counts into CNTH30 as well.
-constexpr int SlowestLoaderBaud = 300;
 // The bootstrap sends what the loader's cells hold twice, for the host to
 // compare.
 constexpr std::size_t Passes = 2;
+// Below SPUSER: G's three pushes, and the bootstrap's calls to GETCH and
+// OUTCH with the monitor's delays inside them, and a margin.
+constexpr int BootstrapStackBytes = 8;
 // Beyond a character's time: the board's work between two and a busy host.
 constexpr Micros CharacterMargin{30000};
 
@@ -73,8 +74,8 @@ void LoadCells(MonitorSession& session, std::uint16_t address, const std::vector
 
 std::optional<std::string> LoaderVisit::Obstacle(const std::vector<CellRange>& wanted, int baud)
 {
-    if (baud < SlowestLoaderBaud)
-        return "the fast loader times its bits at " + std::to_string(SlowestLoaderBaud) + " baud and faster";
+    if (!LoaderFor(baud))
+        return "the fast loader times its bits from 300 to 9600 baud";
     for (const CellRange& cells : {LoaderCells, BootstrapCells}) {
         for (const CellRange& range : wanted) {
             const std::size_t from = range.first;
@@ -113,10 +114,8 @@ std::optional<std::uint8_t> LoaderVisit::Held(std::uint16_t address) const
     }
     if (Holds(BootstrapCells, address) && !bootstrapCells_.empty())
         return bootstrapCells_[address - BootstrapCells.first];
-    if (address == UserStackCell && userStack_)
-        return *userStack_;
-    if (endAddress_ && address >= DumpEndCell && address < DumpEndCell + endAddress_->size())
-        return (*endAddress_)[address - DumpEndCell];
+    if (const auto cell = monitorCells_.find(address); cell != monitorCells_.end())
+        return cell->second;
     return std::nullopt;
 }
 
@@ -130,12 +129,16 @@ bool LoaderVisit::Begin()
         // The end address Q needs goes back with the loader's writes.
         MemoryReader reader(session_, install, "Reading the bootstrap's cells");
         bootstrapCells_ = reader.Read(BootstrapCells.first, BootstrapCells.count);
-        endAddress_ = reader.TakeEndAddress();
+        if (const std::optional<std::vector<std::uint8_t>> end = reader.TakeEndAddress()) {
+            for (std::size_t i = 0; i < end->size(); ++i)
+                monitorCells_[static_cast<std::uint16_t>(DumpEndCell + i)] = (*end)[i];
+        }
     }
-    // A program that left the stack low: G would push into the loader.
+    // A program that left the stack low: G and the bootstrap's calls into
+    // the monitor's routines would push into the loader.
     const std::uint8_t userStack = session_.ReadCells(UserStackCell, 1).front();
-    if (0x0100 + userStack - 2 < static_cast<int>(LoaderCells.first + LoaderCells.count)) {
-        userStack_ = userStack;
+    if (0x0100 + userStack - BootstrapStackBytes < static_cast<int>(LoaderCells.first + LoaderCells.count)) {
+        monitorCells_[UserStackCell] = userStack;
         session_.StoreCells(UserStackCell, {0xFF});
     }
     bootstrapCellsChanged_ = true;
@@ -161,7 +164,7 @@ bool LoaderVisit::Begin()
             observer_.Log("The board's two readings of " + RangeText(LoaderCells) +
                           " differed; the first is the one put back");
         loaderCellsChanged_ = true;
-        if (!SendToBootstrap({loadercode::Loader.begin(), loadercode::Loader.end()})) {
+        if (!SendToBootstrap(*LoaderFor(timing_.baud))) {
             observer_.Log("The fast loader did not reach the board whole");
         } else {
             // The loader takes one stop bit, GETCH and the monitor two.
@@ -180,6 +183,12 @@ bool LoaderVisit::Begin()
     return answered;
 }
 
+void LoaderVisit::Loaded(const MemoryImage& image)
+{
+    for (auto cell = monitorCells_.begin(); cell != monitorCells_.end();)
+        cell = image.Holds(cell->first) ? monitorCells_.erase(cell) : std::next(cell);
+}
+
 void LoaderVisit::End()
 {
     const Micros started = line_.Now();
@@ -188,20 +197,25 @@ void LoaderVisit::End()
     // Where what the cells held is not known, straight to the prompt.
     FastLoader& loader = *loader_;
     const bool known = !loaderCells_.empty();
-    const bool ready = loader.Write(loadercode::BootstrapAway + 1, AddressBytes(PromptEntry)) &&
-                       (!userStack_ || loader.Write(UserStackCell, {*userStack_})) &&
-                       (!endAddress_ || loader.Write(DumpEndCell, *endAddress_)) &&
-                       (!known || loader.Write(loadercode::LoaderLeave + 1, AddressBytes(loadercode::BootstrapFetch)));
+    bool ready = loader.Write(loadercode::BootstrapAway + 1, AddressBytes(PromptEntry));
+    for (const auto& [address, held] : monitorCells_)
+        ready = ready && loader.Write(address, {held});
+    ready = ready && (!known || loader.Write(loadercode::LoaderLeave + 1, AddressBytes(loadercode::BootstrapFetch)));
     InstallObserver quiet(observer_, false);
     if (!ready) {
-        // The load is confirmed: only the way back is left to the monitor.
+        // The load is confirmed: only the way back is left to the monitor,
+        // by the jump to the prompt, whatever the last writes left of it.
         observer_.Log("The fast loader did not take its way out; the board goes back to its prompt");
-        RestoreThroughMonitor(quiet);
+        loader.Write(loadercode::LoaderLeave + 1, AddressBytes(PromptEntry));
+        line_.EndShortFrames();
+        loader.Leave();
+        loader_.reset();
+        session_.AwaitPrompt();
+        RestoreThroughMonitor(quiet, false);
         cost_ += line_.Now() - started;
         return;
     }
-    userStack_.reset();
-    endAddress_.reset();
+    monitorCells_.clear();
     line_.EndShortFrames();
     loader.Leave();
     loader_.reset();
@@ -218,7 +232,7 @@ void LoaderVisit::End()
 
 void LoaderVisit::RestoreThroughMonitor(LinkObserver& observer, bool wake)
 {
-    if (!loaderCellsChanged_ && !bootstrapCellsChanged_ && !userStack_ && !endAddress_)
+    if (!loaderCellsChanged_ && !bootstrapCellsChanged_ && monitorCells_.empty())
         return;
     // DEL at a header leaves the loader; in a block it is taken as a byte,
     // and the wake's next DEL comes after the loader has given the block up.
@@ -232,12 +246,9 @@ void LoaderVisit::RestoreThroughMonitor(LinkObserver& observer, bool wake)
     if (bootstrapCellsChanged_)
         LoadCells(session_, BootstrapCells.first, bootstrapCells_, "the bootstrap's cells", observer);
     bootstrapCellsChanged_ = false;
-    if (userStack_)
-        session_.StoreCells(UserStackCell, {*userStack_});
-    userStack_.reset();
-    if (endAddress_)
-        session_.StoreCells(DumpEndCell, *endAddress_);
-    endAddress_.reset();
+    for (const auto& [address, held] : monitorCells_)
+        session_.StoreCells(address, {held});
+    monitorCells_.clear();
 }
 
 bool LoaderVisit::SendToBootstrap(const std::vector<std::uint8_t>& bytes)

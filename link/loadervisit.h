@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fastloader.h"
+#include "formats/memoryimage.h"
 #include "linkobserver.h"
 #include "linktiming.h"
 #include "monitorsession.h"
@@ -8,6 +9,7 @@
 #include "straystores.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +44,8 @@ public:
     // board's memory; nothing for any other cell. Throws LinkFailure for a
     // cell of the loader's whose old contents did not come back whole.
     std::optional<std::uint8_t> Held(std::uint16_t address) const;
+    // Cells that a load wrote: they keep what it wrote.
+    void Loaded(const MemoryImage& image);
     // The loader gone, the board at its prompt, the cells as they were.
     void End();
     // The line's time spent to put the loader in and take it out.
@@ -63,15 +67,12 @@ private:
     MonitorSession& session_;
     LinkTiming timing_;
     LinkObserver& observer_;
-    // What the cells held: the fast loader's, the bootstrap's, SPUSER
-    // where the link set it to the page's top for the while, as G would
-    // have pushed into the loader.
+    // What the cells held: the fast loader's, the bootstrap's.
     std::vector<std::uint8_t> loaderCells_;
     std::vector<std::uint8_t> bootstrapCells_;
-    std::optional<std::uint8_t> userStack_;
-    // What the end address cells held before the monitor's dump of the
-    // bootstrap's cells needed them.
-    std::optional<std::vector<std::uint8_t>> endAddress_;
+    // SPUSER, and the end address cells that the monitor's dump of the
+    // bootstrap's cells needed: what they held, to go back at the end.
+    std::map<std::uint16_t, std::uint8_t> monitorCells_;
     // Which of them hold something else now.
     bool loaderCellsChanged_ = false;
     bool bootstrapCellsChanged_ = false;

@@ -1,10 +1,9 @@
 ; The link's fast loader: a KIM-1 program that takes blocks of memory in
 ; binary, one byte a character, and sends memory back the same way, each
 ; checked by a CRC-16 the host compares with its own. It talks on the TTY
-; line bit by bit itself (the monitor's GETCH clears bit 7), with the bit
-; time the monitor measured at its reset: CNTL30 counts of 22 cycles and 84
-; cycles more, as the monitor's own delay takes them. CNTH30 must be 0: 300
-; baud and faster.
+; line bit by bit itself (the monitor's GETCH clears bit 7), with a bit
+; time of 82 cycles and 22 a count, the count at bitcount set by the host
+; for the line's speed before it sends the loader: 300 baud and faster.
 ;
 ; Assembled for ORG (64tass -D ORG=$0100): it fits the stack page below
 ; $01F0 and sets the stack to the page's top, where it uses six bytes, so a
@@ -32,7 +31,6 @@
 
 SAD     = $1740         ; bit 7: the TTY line in
 SBD     = $1742         ; bit 0: the TTY line out
-CNTL30  = $17F2         ; the monitor's bit time: counts of its delay
 START   = $1C4F         ; the monitor's command loop, with its prompt
 
 crc     = $F6           ; low, high
@@ -177,10 +175,12 @@ pbit    jsr tick
 ; meet it on the line (the echo is the AND of both).
 pause   jsr tick
         jsr tick
-; A bit time less 26 cycles: 56 cycles and 22 a count, as the monitor
-; delays 84 cycles and 22 a count. Half of it: 28 cycles and 11 a count.
+; A bit time less 26 cycles: 56 cycles and 22 a count. Half of it: 28
+; cycles and 11 a count.
 tick    jsr half
-half    ldx CNTL30
+half    ldx #0          ; the count, set by the host
+bitcount = * - 1
+        nop             ; the 4 cycles of the bit's fixed part
         inx
 wait11  nop
         nop

@@ -46,7 +46,7 @@ function(assemble prefix source address definitions labels)
     endforeach()
 endfunction()
 
-assemble(loader "${SOURCE_DIR}/fastloader.asm" ${loader_address} "" "leave")
+assemble(loader "${SOURCE_DIR}/fastloader.asm" ${loader_address} "" "leave;bitcount")
 assemble(bootstrap "${SOURCE_DIR}/bootstrap.asm" ${bootstrap_address}
          "LOADER=$${loader_address};SIZE=${loader_size}" "fetch;away")
 
@@ -56,7 +56,9 @@ string(CONCAT text
     "inline constexpr std::uint16_t LoaderAddress = 0x${loader_address};\n"
     "inline constexpr std::array<std::uint8_t, ${loader_size}> Loader{${loader_bytes}};\n"
     "// The loader's jump out at the end: to the monitor's prompt.\n"
-    "inline constexpr std::uint16_t LoaderLeave = 0x${loader_leave};\n\n"
+    "inline constexpr std::uint16_t LoaderLeave = 0x${loader_leave};\n"
+    "// The cell that holds the count of the loader's bit time, for the host to set.\n"
+    "inline constexpr std::uint16_t LoaderBitCount = 0x${loader_bitcount};\n\n"
     "inline constexpr std::uint16_t BootstrapAddress = 0x${bootstrap_address};\n"
     "inline constexpr std::array<std::uint8_t, ${bootstrap_size}> Bootstrap{${bootstrap_bytes}};\n"
     "// Where the bootstrap takes the loader's cells back, and its jump at the end.\n"

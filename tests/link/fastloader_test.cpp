@@ -39,6 +39,16 @@ TEST(LoaderCrc, IsCrc16Ccitt)
     EXPECT_EQ(link::LoaderCrc(link::LoaderCrcStart, withCrc, sizeof withCrc), 0);
 }
 
+TEST(LoaderFor, SetsTheBitCountOrRefusesASpeedItsDelayCannotMake)
+{
+    const std::uint16_t at = link::loadercode::LoaderBitCount - link::loadercode::LoaderAddress;
+    // 82 cycles and 22 a count: 104 us at 9600, 3338 at 300.
+    EXPECT_EQ(link::LoaderFor(9600)->at(at), 1);
+    EXPECT_EQ(link::LoaderFor(300)->at(at), 148);
+    EXPECT_FALSE(link::LoaderFor(110)) << "its count would not fit a byte";
+    EXPECT_FALSE(link::LoaderFor(19200)) << "shorter than the delay's own cycles";
+}
+
 struct LoaderCase {
     const char* name;
     int baud;
@@ -64,8 +74,8 @@ protected:
     {
         session.Wake();
         session.LearnEchoDelay();
-        std::copy(link::loadercode::Loader.begin(), link::loadercode::Loader.end(),
-                  board.memory.begin() + link::loadercode::LoaderAddress);
+        loaderBytes = *link::LoaderFor(GetParam().baud);
+        std::copy(loaderBytes.begin(), loaderBytes.end(), board.memory.begin() + link::loadercode::LoaderAddress);
         session.Go(link::loadercode::LoaderAddress);
         if (GetParam().shortFrames)
             board.UseShortFrames();
@@ -74,6 +84,7 @@ protected:
 
     SimulatedBoard board;
     link::MonitorSession session;
+    std::vector<std::uint8_t> loaderBytes;
 };
 
 TEST_P(FastLoaderTest, StoresAndReadsBackBlocksAndLeavesToThePrompt)
@@ -96,8 +107,7 @@ TEST_P(FastLoaderTest, StoresAndReadsBackBlocksAndLeavesToThePrompt)
     EXPECT_TRUE(loader.Ping());
     loader.Leave();
     session.Wake();
-    EXPECT_TRUE(std::equal(link::loadercode::Loader.begin(), link::loadercode::Loader.end(),
-                           board.memory.begin() + link::loadercode::LoaderAddress))
+    EXPECT_TRUE(std::equal(loaderBytes.begin(), loaderBytes.end(), board.memory.begin() + link::loadercode::LoaderAddress))
         << "the stack above it left the loader whole";
 }
 

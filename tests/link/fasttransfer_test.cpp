@@ -114,6 +114,22 @@ TEST_F(FastTransferTest, ASendIsConfirmedBlockByBlockAndLeavesEveryOtherCellAsIt
     EXPECT_TRUE(observer.ProgressWithinTotal());
 }
 
+TEST_F(FastTransferTest, CellsTheLoadWritesKeepWhatItWrote)
+{
+    // The end address the bootstrap's dump borrows, and the vectors, in
+    // the program itself.
+    MemoryImage image = test::OneBlock(test::CountingBytes(LoadSize), LoadAddress);
+    const std::vector<std::uint8_t> top = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB};
+    image.Add(0x17F5, top.data(), top.size(), "test");
+    std::string failure;
+    tape = *link::PrepareTapeFrom(image, request.file, failure);
+    ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(observer.Logged("each block confirmed by the board's CRC"));
+    EXPECT_TRUE(std::equal(top.begin(), top.end(), board.memory.begin() + 0x17F5));
+    const std::vector<std::uint8_t>& program = tape.image.Blocks().back().bytes;
+    EXPECT_TRUE(std::equal(program.begin(), program.end(), board.memory.begin() + LoadAddress));
+}
+
 TEST_F(FastTransferTest, AReceiveGivesTheCellsTheLoaderTookAsTheyWere)
 {
     test::TempFolder folder;
