@@ -167,12 +167,16 @@ bool LoaderVisit::Begin()
         if (!SendToBootstrap(*LoaderFor(timing_.baud))) {
             observer_.Log("The fast loader did not reach the board whole");
         } else {
-            // The loader takes one stop bit, GETCH and the monitor two.
-            line_.UseShortFrames();
-            loader_.emplace(line_, timing_, session_.EchoDelay(), [this] { return observer_.CancelRequested(); });
-            answered = loader_->Hello();
-            if (!answered)
-                observer_.Log("The fast loader did not answer");
+            // The loader takes one stop bit, GETCH and the monitor two; its
+            // answers, back to back, have no parity bit.
+            if (!line_.UseShortFrames()) {
+                observer_.Log("The port does not take 8N1 frames, which the fast loader answers in");
+            } else {
+                loader_.emplace(line_, timing_, session_.EchoDelay(), [this] { return observer_.CancelRequested(); });
+                answered = loader_->Hello();
+                if (!answered)
+                    observer_.Log("The fast loader did not answer");
+            }
         }
     }
     if (!answered) {
