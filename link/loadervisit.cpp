@@ -5,6 +5,7 @@
 #include "linkoutcome.h"
 #include "loader/fastloadercode.h"
 #include "memoryreader.h"
+#include "retries.h"
 #include "tapeimage.h"
 #include "tapeloader.h"
 
@@ -144,8 +145,15 @@ bool LoaderVisit::Begin()
     bootstrapCellsChanged_ = true;
     LoadCells(session_, BootstrapCells.first, {loadercode::Bootstrap.begin(), loadercode::Bootstrap.end()},
               "the fast loader's bootstrap", install);
-    session_.Go(BootstrapCells.first);
-    const std::vector<std::uint8_t> passes = ReceiveFromBootstrap(Passes * LoaderCells.count);
+    // G again only where nothing came of it: once the bootstrap runs,
+    // whatever is typed goes into its cells.
+    std::vector<std::uint8_t> passes;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        const bool echoed = session_.GoOnce(BootstrapCells.first);
+        passes = ReceiveFromBootstrap(Passes * LoaderCells.count);
+        if (echoed || !passes.empty())
+            break;
+    }
     bool answered = false;
     // A board that did not run the bootstrap is back at its prompt, or
     // shows nothing: the loader's bytes must not go to its command loop.

@@ -366,12 +366,17 @@ std::string MonitorSession::Dump(std::uint16_t from, const std::function<void()>
     FailWithTrouble("the board on " + portName_ + " does not dump its memory");
 }
 
+bool MonitorSession::GoOnce(std::uint16_t address)
+{
+    OpenCell(address);
+    output_.clear();
+    return paced_.TypeChar(GoKey) == Echo::Good;
+}
+
 void MonitorSession::Go(std::uint16_t address)
 {
     for (int attempt = 0; attempt < Tries; ++attempt) {
-        OpenCell(address);
-        output_.clear();
-        if (paced_.TypeChar(GoKey) == Echo::Good)
+        if (GoOnce(address))
             return;
         // Not G: noise in one bit makes it a digit or a character that the
         // command loop ignores. Wait for anything it printed, then again.

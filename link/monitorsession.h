@@ -87,6 +87,10 @@ public:
     // Opens the cell and types G, again when its echo differed; throws
     // LinkFailure when the board did not take it in its tries.
     void Go(std::uint16_t address);
+    // Opens the cell and types G once: whether its echo was right. A G
+    // whose echo differed may have started the program all the same; one
+    // bit changed makes it a digit or a character the command loop ignores.
+    bool GoOnce(std::uint16_t address);
     bool LineGone() const { return line_.Gone(); }
     bool LineThroughUsbAdapter() const { return line_.ThroughUsbAdapter(); }
     // From a character's write to its echo, the shortest seen so far (the

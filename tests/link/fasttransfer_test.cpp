@@ -215,6 +215,25 @@ INSTANTIATE_TEST_SUITE_P(
                   link::LinkEnd::Failed, "Loading $2000-$23E7 through the fast loader"}),
     [](const ::testing::TestParamInfo<FastFault>& info) { return std::string(info.param.name); });
 
+TEST_F(FastTransferTest, AGWhoseEchoDifferedIsNotTypedAgainIntoTheRunningBootstrap)
+{
+    // Where the echo of the G that starts the bootstrap comes back, in a
+    // run without faults: after the display of its first cell.
+    SimulatedBoard clean;
+    std::copy(board.memory.begin(), board.memory.end(), clean.memory.begin());
+    RecordingObserver quiet;
+    ASSERT_EQ(link::SendProgram(clean, request, tape, quiet), link::LinkOutcome::Done());
+    const std::string shown = "17C0 A9 ";
+    const std::size_t display = clean.heard.find(shown + "G");
+    ASSERT_NE(display, std::string::npos);
+    // The board takes its G; only the echo changes on the way back.
+    board.returnNoise[static_cast<int>(display + shown.size())] = 0x01;
+    ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(observer.Logged("each block confirmed by the board's CRC")) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(Loaded());
+    EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
+}
+
 TEST_F(FastTransferTest, ABoardThatDoesNotRunTheBootstrapIsLoadedThroughTheMonitor)
 {
     // Its cells at $17C0 keep nothing, and what they hold goes back to the
