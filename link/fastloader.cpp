@@ -24,9 +24,6 @@ constexpr std::uint16_t PingAddress = 0x1C00;
 // long (8 times 256 looks of 11 cycles), and gives up a write whose bytes
 // stop coming as long.
 constexpr Micros LoaderIdle{22600};
-// Beyond a character's time: the loader's work between two, its turn
-// before it answers, and a busy host.
-constexpr Micros AnswerMargin{30000};
 // Bit times from the end of the loader's answer until it surely listens.
 constexpr int LoaderTurn = 3;
 
@@ -58,6 +55,23 @@ std::optional<std::vector<std::uint8_t>> LoaderFor(int baud)
     return bytes;
 }
 
+std::vector<std::uint8_t> ReceiveCharacters(SerialLine& line, std::size_t count, Micros first, Micros each,
+                                            const std::function<bool()>& stopRequested)
+{
+    std::vector<std::uint8_t> bytes;
+    Micros deadline = line.Now() + first;
+    while (bytes.size() < count) {
+        if (stopRequested && stopRequested())
+            throw LinkCancelled("The transfer was cancelled");
+        const std::optional<std::uint8_t> byte = line.Read(deadline);
+        if (!byte)
+            break;
+        bytes.push_back(*byte);
+        deadline = std::max(deadline, line.Now() + each);
+    }
+    return bytes;
+}
+
 bool FastLoader::CrcMatches(const std::uint8_t* bytes, std::size_t count, const std::uint8_t* answer)
 {
     const std::uint16_t crc = LoaderCrc(LoaderCrcStart, bytes, count);
@@ -73,27 +87,18 @@ FastLoader::FastLoader(SerialLine& line, const LinkTiming& timing, Micros echoDe
 std::optional<std::vector<std::uint8_t>> FastLoader::Answer(std::size_t count)
 {
     // The echoes take the host's own frames, and the answer the adapter's
-    // delay once. The loader's bit is a rounded count of the monitor's
-    // delay, some per cent longer than the line's, and it works between
-    // its characters: each of them is given its own bound, so that a long
-    // answer does not outgrow one for the whole.
+    // delay once. The loader works between its characters: each of them is
+    // given its own bound, so that a long answer does not outgrow one for
+    // the whole.
     const Micros character = LongFrameBits * timing_.bit;
-    Micros deadline = line_.Now() + static_cast<Micros::rep>(echoesDue_ + 2) * character + echoDelay_ + AnswerMargin;
-    while (echoesDue_ > 0) {
-        if (stopRequested_ && stopRequested_())
-            throw LinkCancelled("The transfer was cancelled");
-        if (!line_.Read(deadline))
-            return std::nullopt;
-        --echoesDue_;
-    }
-    std::vector<std::uint8_t> bytes;
-    while (bytes.size() < count) {
-        const std::optional<std::uint8_t> byte = line_.Read(deadline);
-        if (!byte)
-            return std::nullopt;
-        bytes.push_back(*byte);
-        deadline = std::max(deadline, line_.Now() + 2 * character + echoDelay_ + AnswerMargin);
-    }
+    const Micros first = static_cast<Micros::rep>(echoesDue_ + 2) * character + echoDelay_ + CharacterMargin;
+    const std::size_t due = echoesDue_ + count;
+    std::vector<std::uint8_t> bytes =
+        ReceiveCharacters(line_, due, first, 2 * character + echoDelay_ + CharacterMargin, stopRequested_);
+    if (bytes.size() < due)
+        return std::nullopt;
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(echoesDue_));
+    echoesDue_ = 0;
     return bytes;
 }
 
@@ -108,7 +113,7 @@ void FastLoader::AwaitIdle()
 bool FastLoader::Hello()
 {
     // The loader starts by waiting for an idle line.
-    line_.WaitUntil(line_.Now() + LoaderIdle + AnswerMargin);
+    line_.WaitUntil(line_.Now() + LoaderIdle + CharacterMargin);
     return Ping();
 }
 

@@ -16,6 +16,16 @@ namespace zelto::link {
 inline constexpr std::uint16_t LoaderCrcStart = 0xFFFF;
 std::uint16_t LoaderCrc(std::uint16_t crc, const std::uint8_t* bytes, std::size_t count);
 
+// Beyond a character's time on the line: the board's work between two, its
+// turn before it answers, and a busy host.
+inline constexpr Micros CharacterMargin{30000};
+
+// Up to count characters from line, the first by first from now, each
+// next by each from the one before: those that came by their bounds.
+// Throws LinkCancelled when stopRequested says so.
+std::vector<std::uint8_t> ReceiveCharacters(SerialLine& line, std::size_t count, Micros first, Micros each,
+                                            const std::function<bool()>& stopRequested);
+
 // The loader's machine code with its bit time set for baud, or nothing
 // where its delay cannot make that bit (below 300 baud, above 9600).
 std::optional<std::vector<std::uint8_t>> LoaderFor(int baud);

@@ -47,38 +47,68 @@ std::optional<std::string> MonitorOnlyReason(bool monitorOnly, const std::vector
     return LoaderVisit::Obstacle(reading ? std::vector<CellRange>{} : wanted, baud);
 }
 
+namespace {
+
+// Walks ranges a piece of up to 256 bytes at a time, telling the progress
+// in the tape's records; each gets a range's index, the piece's offset in
+// it and its length. what names the walk in a cancel's message.
+template <typename Each>
+void ForEachPiece(const std::vector<CellRange>& ranges, LinkObserver& observer, const std::string& what, Each each)
+{
+    int total = 0;
+    for (const CellRange& range : ranges)
+        total += RecordsOf(range.count, range.count);
+    int rangesDone = 0;
+    observer.Progress(0, total);
+    for (std::size_t r = 0; r < ranges.size(); ++r) {
+        const CellRange& range = ranges[r];
+        for (std::size_t offset = 0; offset < range.count; offset += Piece) {
+            const auto address = static_cast<std::uint16_t>(range.first + offset);
+            if (observer.CancelRequested())
+                throw LinkCancelled(what + " was cancelled at $" + Hex4Text(address));
+            const std::size_t count = std::min(Piece, range.count - offset);
+            each(r, offset, count);
+            observer.Progress(rangesDone + RecordsOf(offset + count, range.count), total);
+        }
+        rangesDone += RecordsOf(range.count, range.count);
+    }
+}
+
+// One piece through the loader, again once where it fails; where it fails
+// twice and the loader no longer answers, answering turns false and the
+// pieces after it are not tried.
+template <typename Attempt>
+auto TryTwice(LoaderVisit& visit, bool& answering, const std::string& again, LinkObserver& observer, Attempt attempt)
+{
+    decltype(attempt()) result{};
+    if (!answering || (result = attempt()))
+        return result;
+    observer.Log(again);
+    if (!(result = attempt()) && !visit.Loader().Ping()) {
+        answering = false;
+        observer.Log("The fast loader stopped answering");
+    }
+    return result;
+}
+
+}  // namespace
+
 MemoryImage LoadThroughFastLoader(LoaderVisit& visit, const MemoryImage& image, LinkObserver& observer)
 {
-    MemoryImage left;
-    int total = 0;
+    std::vector<CellRange> ranges;
     for (const MemoryBlock& block : image.Blocks())
-        total += RecordsOf(block.bytes.size(), block.bytes.size());
-    int blocksDone = 0;
+        ranges.push_back({block.address, block.bytes.size()});
+    MemoryImage left;
     bool answering = true;
-    observer.Progress(0, total);
-    for (const MemoryBlock& block : image.Blocks()) {
-        for (std::size_t offset = 0; offset < block.bytes.size(); offset += Piece) {
-            const auto address = static_cast<std::uint16_t>(block.address + offset);
-            if (observer.CancelRequested())
-                throw LinkCancelled("The load was cancelled at $" + Hex4Text(address));
-            const std::size_t count = std::min(Piece, block.bytes.size() - offset);
-            const std::vector<std::uint8_t> piece(block.bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                                                  block.bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
-            bool confirmed = answering && visit.Loader().Write(address, piece);
-            if (!confirmed && answering) {
-                observer.Log("The board did not confirm " + AddressRangeText(address, count) + ", sending it again");
-                confirmed = visit.Loader().Write(address, piece);
-                if (!confirmed && !visit.Loader().Ping()) {
-                    answering = false;
-                    observer.Log("The fast loader stopped answering");
-                }
-            }
-            if (!confirmed)
-                left.Add(address, piece.data(), piece.size(), block.origin);
-            observer.Progress(blocksDone + RecordsOf(offset + count, block.bytes.size()), total);
-        }
-        blocksDone += RecordsOf(block.bytes.size(), block.bytes.size());
-    }
+    ForEachPiece(ranges, observer, "The load", [&](std::size_t b, std::size_t offset, std::size_t count) {
+        const MemoryBlock& block = image.Blocks()[b];
+        const auto address = static_cast<std::uint16_t>(block.address + offset);
+        const std::vector<std::uint8_t> piece(block.bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                                              block.bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+        const std::string again = "The board did not confirm " + AddressRangeText(address, count) + ", sending it again";
+        if (!TryTwice(visit, answering, again, observer, [&] { return visit.Loader().Write(address, piece); }))
+            left.Add(address, piece.data(), piece.size(), block.origin);
+    });
     return left;
 }
 
@@ -92,42 +122,24 @@ MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRang
         text += AddressRangeText(range.first, range.count);
     }
     observer.Log("Reading " + text + " through the fast loader");
-    int total = 0;
-    for (const CellRange& range : ranges)
-        total += RecordsOf(range.count, range.count);
-    int rangesDone = 0;
     bool answering = true;
-    observer.Progress(0, total);
-    for (const CellRange& range : ranges) {
-        for (std::size_t offset = 0; offset < range.count; offset += Piece) {
-            const auto address = static_cast<std::uint16_t>(range.first + offset);
-            if (observer.CancelRequested())
-                throw LinkCancelled("The receive was cancelled at $" + Hex4Text(address));
-            const std::size_t count = std::min(Piece, range.count - offset);
-            std::optional<std::vector<std::uint8_t>> bytes;
-            if (answering && !(bytes = visit.Loader().Read(address, count))) {
-                observer.Log(AddressRangeText(address, count) + " did not come whole from the board, reading it again");
-                bytes = visit.Loader().Read(address, count);
-                if (!bytes && !visit.Loader().Ping()) {
-                    answering = false;
-                    observer.Log("The fast loader stopped answering");
-                }
-            }
-            if (!bytes) {
-                left.push_back({address, count});
-            } else {
-                // The cells the visit took: what they held before it.
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (const std::optional<std::uint8_t> held = visit.Held(static_cast<std::uint16_t>(address + i)))
-                        (*bytes)[i] = *held;
-                }
-                if (std::optional<std::string> refusal = image.Add(address, bytes->data(), count, "the board"))
-                    throw LinkFailure(*refusal);
-            }
-            observer.Progress(rangesDone + RecordsOf(offset + count, range.count), total);
+    ForEachPiece(ranges, observer, "The receive", [&](std::size_t r, std::size_t offset, std::size_t count) {
+        const auto address = static_cast<std::uint16_t>(ranges[r].first + offset);
+        const std::string again = AddressRangeText(address, count) + " did not come whole from the board, reading it again";
+        std::optional<std::vector<std::uint8_t>> bytes =
+            TryTwice(visit, answering, again, observer, [&] { return visit.Loader().Read(address, count); });
+        if (!bytes) {
+            left.push_back({address, count});
+            return;
         }
-        rangesDone += RecordsOf(range.count, range.count);
-    }
+        // The cells the visit took: what they held before it.
+        for (std::size_t i = 0; i < count; ++i) {
+            if (const std::optional<std::uint8_t> held = visit.Held(static_cast<std::uint16_t>(address + i)))
+                (*bytes)[i] = *held;
+        }
+        if (std::optional<std::string> refusal = image.Add(address, bytes->data(), count, "the board"))
+            throw LinkFailure(*refusal);
+    });
     return image;
 }
 

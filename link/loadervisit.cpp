@@ -23,8 +23,6 @@ constexpr std::size_t Passes = 2;
 // Below SPUSER: G's three pushes, and the bootstrap's calls to GETCH and
 // OUTCH with the monitor's delays inside them, and a margin.
 constexpr int BootstrapStackBytes = 8;
-// Beyond a character's time: the board's work between two and a busy host.
-constexpr Micros CharacterMargin{30000};
 
 const CellRange LoaderCells{loadercode::LoaderAddress, loadercode::Loader.size()};
 const CellRange BootstrapCells{loadercode::BootstrapAddress, loadercode::Bootstrap.size()};
@@ -273,19 +271,8 @@ bool LoaderVisit::SendToBootstrap(const std::vector<std::uint8_t>& bytes)
 
 std::vector<std::uint8_t> LoaderVisit::ReceiveFromBootstrap(std::size_t count)
 {
-    const Micros character = LongFrameBits * timing_.bit;
-    std::vector<std::uint8_t> bytes;
-    Micros deadline = line_.Now() + 2 * character + session_.EchoDelay() + CharacterMargin;
-    while (bytes.size() < count) {
-        if (observer_.CancelRequested())
-            throw LinkCancelled("The transfer was cancelled while the fast loader went in");
-        const std::optional<std::uint8_t> byte = line_.Read(deadline);
-        if (!byte)
-            break;
-        bytes.push_back(*byte);
-        deadline = std::max(deadline, line_.Now() + 2 * character + session_.EchoDelay() + CharacterMargin);
-    }
-    return bytes;
+    const Micros each = 2 * LongFrameBits * timing_.bit + session_.EchoDelay() + CharacterMargin;
+    return ReceiveCharacters(line_, count, each, each, [this] { return observer_.CancelRequested(); });
 }
 
 }  // namespace zelto::link
