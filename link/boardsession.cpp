@@ -173,12 +173,9 @@ LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const Tape
         if (observer.CancelRequested())
             throw LinkCancelled("The send was cancelled before the load");
         const std::string range = RangesText(tape.image);
-        std::vector<CellRange> blocks;
-        for (const MemoryBlock& block : tape.image.Blocks())
-            blocks.push_back({block.address, block.bytes.size()});
         std::optional<TapeImage> rest;
         if (const std::optional<std::string> reason =
-                MonitorOnlyReason(request.monitorOnly, blocks, request.baud, request.verify, false)) {
+                MonitorOnlyReason(request.monitorOnly, BlockRanges(tape.image), request.baud, request.verify, false)) {
             observer.Log("Loading through the monitor: " + *reason);
         } else {
             MemoryImage left = tape.image;

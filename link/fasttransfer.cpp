@@ -33,6 +33,14 @@ int RecordsOf(std::size_t done, std::size_t blockBytes)
 
 }  // namespace
 
+std::vector<CellRange> BlockRanges(const MemoryImage& image)
+{
+    std::vector<CellRange> ranges;
+    for (const MemoryBlock& block : image.Blocks())
+        ranges.push_back({block.address, block.bytes.size()});
+    return ranges;
+}
+
 std::optional<std::string> MonitorOnlyReason(bool monitorOnly, const std::vector<CellRange>& wanted, int baud,
                                              bool verify, bool reading)
 {
@@ -95,12 +103,9 @@ auto TryTwice(LoaderVisit& visit, bool& answering, const std::string& again, Lin
 
 MemoryImage LoadThroughFastLoader(LoaderVisit& visit, const MemoryImage& image, LinkObserver& observer)
 {
-    std::vector<CellRange> ranges;
-    for (const MemoryBlock& block : image.Blocks())
-        ranges.push_back({block.address, block.bytes.size()});
     MemoryImage left;
     bool answering = true;
-    ForEachPiece(ranges, observer, "The load", [&](std::size_t b, std::size_t offset, std::size_t count) {
+    ForEachPiece(BlockRanges(image), observer, "The load", [&](std::size_t b, std::size_t offset, std::size_t count) {
         const MemoryBlock& block = image.Blocks()[b];
         const auto address = static_cast<std::uint16_t>(block.address + offset);
         const std::vector<std::uint8_t> piece(block.bytes.begin() + static_cast<std::ptrdiff_t>(offset),

@@ -12,6 +12,9 @@
 
 namespace zelto::link {
 
+// The cells each block of image takes.
+std::vector<CellRange> BlockRanges(const MemoryImage& image);
+
 // Why a send or a receive of wanted at baud goes through the monitor alone
 // ("the monitor's loader alone was asked for", or what keeps the fast
 // loader out), or nothing when the fast loader takes it. verify: the
