@@ -6,6 +6,7 @@
 // monitor's scratch cells $F6-$FF.
 
 #include "boardsession.h"
+#include "fastloader.h"
 #include "oneblock.h"
 #include "outcomeprinting.h"
 #include "recordingobserver.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -232,6 +234,73 @@ TEST_F(FastTransferTest, AGWhoseEchoDifferedIsNotTypedAgainIntoTheRunningBootstr
     EXPECT_TRUE(observer.Logged("each block confirmed by the board's CRC")) << ::testing::PrintToString(observer.log);
     EXPECT_TRUE(Loaded());
     EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
+}
+
+// Where the host hears the bootstrap's two passes over the loader's cells,
+// in a run without faults on a board like this one.
+int PassesHeardAt(const SimulatedBoard& board, const std::function<void(SimulatedBoard&)>& run)
+{
+    SimulatedBoard clean;
+    std::copy(board.memory.begin(), board.memory.end(), clean.memory.begin());
+    run(clean);
+    const std::string cells(board.memory.begin() + 0x0100, board.memory.begin() + 0x01EF);
+    const std::size_t at = clean.heard.find(cells + cells);
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+TEST_F(FastTransferTest, NoiseOnTheBootstrapsSecondPassLeavesTheCellsAsTheFirstReadThem)
+{
+    const int pass = PassesHeardAt(board, [this](SimulatedBoard& clean) {
+        RecordingObserver quiet;
+        link::SendProgram(clean, request, tape, quiet);
+    });
+    ASSERT_GE(pass, 0);
+    board.returnNoise[pass + 239 + 10] = 0x20;
+    ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(observer.Logged("The board's two readings of $0100-$01EE differed; the first is the one put back"))
+        << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(observer.Logged("each block confirmed by the board's CRC"));
+    EXPECT_TRUE(Loaded());
+    EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
+}
+
+TEST_F(FastTransferTest, APassCutShortLeavesTheLoaderInItsCellsAndSaysSo)
+{
+    const int pass = PassesHeardAt(board, [this](SimulatedBoard& clean) {
+        RecordingObserver quiet;
+        link::SendProgram(clean, request, tape, quiet);
+    });
+    ASSERT_GE(pass, 0);
+    board.returnLost = {pass + 100};
+    ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(observer.Logged("What $0100-$01EE held did not come back whole from the board: the cells will keep "
+                                "the fast loader"))
+        << ::testing::PrintToString(observer.log);
+    EXPECT_TRUE(observer.Logged("The bootstrap's cells hold again what they held; $0100-$01EE keeps the fast loader"));
+    EXPECT_TRUE(Loaded());
+    const std::vector<std::uint8_t> loader = *link::LoaderFor(9600);
+    EXPECT_TRUE(std::equal(loader.begin(), loader.end(), board.memory.begin() + 0x0100));
+    for (std::uint16_t a = 0x0100; a < 0x01EF; ++a)
+        before[a] = board.memory[a];
+    EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
+}
+
+TEST_F(FastTransferTest, AReceiveOverCellsThatDidNotComeBackWholeFailsRatherThanGiveTheLoader)
+{
+    test::TempFolder folder;
+    link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0000, 0x07FF}}, folder.Path("low.bin")};
+    const int pass = PassesHeardAt(board, [&receive](SimulatedBoard& clean) {
+        RecordingObserver quiet;
+        link::ReceiveMemory(clean, receive, quiet);
+    });
+    ASSERT_GE(pass, 0);
+    std::filesystem::remove(receive.output);
+    board.returnLost = {pass + 100};
+    const link::LinkOutcome outcome = link::ReceiveMemory(board, receive, observer);
+    EXPECT_EQ(outcome.end, link::LinkEnd::Failed) << ::testing::PrintToString(observer.log);
+    EXPECT_NE(outcome.message.find("what $0100-$01EE held did not come back whole from the board"), std::string::npos)
+        << outcome.message;
+    EXPECT_FALSE(std::filesystem::exists(receive.output));
 }
 
 TEST_F(FastTransferTest, ABoardThatDoesNotRunTheBootstrapIsLoadedThroughTheMonitor)
