@@ -26,6 +26,19 @@ namespace {
 // whose latency costs the user noticeably.
 constexpr Micros SlowEcho{4000};
 
+const char* const SendCancelledBeforeLoad = "The send was cancelled before the load";
+
+// A stop while the fast loader goes in is the send's or the receive's, not
+// that of the loader's own steps.
+bool BeginVisit(LoaderVisit& visit, const char* cancelled)
+{
+    try {
+        return visit.Begin();
+    } catch (const LinkCancelled&) {
+        throw LinkCancelled(cancelled);
+    }
+}
+
 LinkTiming TimingOf(int baud, double charDelayMs)
 {
     return TimingFor(baud, std::chrono::duration_cast<Micros>(std::chrono::duration<double, std::milli>(charDelayMs)));
@@ -171,7 +184,7 @@ LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const Tape
         MonitorSession session(line, timing, request.port, [&] { return observer.CancelRequested(); });
         WakeBoard(session, request.port, request.baud, observer);
         if (observer.CancelRequested())
-            throw LinkCancelled("The send was cancelled before the load");
+            throw LinkCancelled(SendCancelledBeforeLoad);
         const std::string range = RangesText(tape.image);
         std::optional<TapeImage> rest;
         if (const std::optional<std::string> reason =
@@ -181,7 +194,7 @@ LinkOutcome SendProgram(SerialLine& line, const SendRequest& request, const Tape
             MemoryImage left = tape.image;
             const Micros started = line.Now();
             LoaderVisit visit(line, session, timing, observer);
-            if (visit.Begin()) {
+            if (BeginVisit(visit, SendCancelledBeforeLoad)) {
                 observer.Log("Loading " + range + " through the fast loader");
                 left = LoadThroughFastLoader(visit, tape.image, observer);
                 visit.Loaded(tape.image);
@@ -223,7 +236,7 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
             } else {
                 const Micros started = line.Now();
                 LoaderVisit visit(line, session, timing, observer);
-                if (visit.Begin()) {
+                if (BeginVisit(visit, "The receive was cancelled")) {
                     const std::vector<CellRange> wanted = std::move(left);
                     left.clear();
                     image = ReadThroughFastLoader(visit, wanted, left, observer);

@@ -54,7 +54,7 @@ void EchoPacedLine::PrintedOn(Micros started)
         throw LinkFailure(KeepsSendingMessage(portName_));
     // Past the longest answer to a key (the prompt) only a dump or a
     // program prints: a stop need not wait for the board to end it.
-    if (stopRequested_ && printing >= PrintTime(PromptChars) + EchoDelay() && stopRequested_())
+    if (!stopsHeld_ && stopRequested_ && printing >= PrintTime(PromptChars) + EchoDelay() && stopRequested_())
         throw LinkCancelled(CancelledWhileSendingMessage(portName_));
 }
 

@@ -34,6 +34,9 @@ public:
     // once (LinkCancelled).
     EchoPacedLine(SerialLine& line, const LinkTiming& timing, const std::string& portName,
                   std::function<bool()> stopRequested);
+    // While held, a stop is not asked: for a clean-up, which runs to its
+    // end.
+    void HoldStops(bool held) { stopsHeld_ = held; }
 
     enum class Echo { Good, Wrong, Interrupted, Missing };
 
@@ -100,6 +103,7 @@ private:
     LinkTiming timing_;
     std::string portName_;
     std::function<bool()> stopRequested_;
+    bool stopsHeld_ = false;
     std::string output_;
     std::string trouble_;
     Micros nextWrite_{0};

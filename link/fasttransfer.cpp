@@ -72,10 +72,17 @@ void ForEachPiece(const std::vector<CellRange>& ranges, LinkObserver& observer, 
         const CellRange& range = ranges[r];
         for (std::size_t offset = 0; offset < range.count; offset += Piece) {
             const auto address = static_cast<std::uint16_t>(range.first + offset);
+            // A stop met in a wait for the loader's answer too: the user is
+            // told where the walk stood.
+            const LinkCancelled cancelled(what + " was cancelled at $" + Hex4Text(address));
             if (observer.CancelRequested())
-                throw LinkCancelled(what + " was cancelled at $" + Hex4Text(address));
+                throw cancelled;
             const std::size_t count = std::min(Piece, range.count - offset);
-            each(r, offset, count);
+            try {
+                each(r, offset, count);
+            } catch (const LinkCancelled&) {
+                throw cancelled;
+            }
             observer.Progress(rangesDone + RecordsOf(offset + count, range.count), total);
         }
         rangesDone += RecordsOf(range.count, range.count);

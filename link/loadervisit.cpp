@@ -96,6 +96,7 @@ LoaderVisit::~LoaderVisit()
     // the cells put back all the same, as far as it still answers.
     if (session_.LineGone())
         return;
+    session_.HoldStops(true);
     try {
         InstallObserver quiet(observer_, false);
         RestoreThroughMonitor(quiet);
@@ -178,7 +179,8 @@ bool LoaderVisit::Begin()
             if (!line_.UseShortFrames()) {
                 observer_.Log("The port does not take 8N1 frames, which the fast loader answers in");
             } else {
-                loader_.emplace(line_, timing_, session_.EchoDelay(), [this] { return observer_.CancelRequested(); });
+                loader_.emplace(line_, timing_, session_.EchoDelay(),
+                                [this] { return !ending_ && observer_.CancelRequested(); });
                 answered = loader_->Hello();
                 if (!answered)
                     observer_.Log("The fast loader did not answer");
@@ -201,6 +203,8 @@ void LoaderVisit::Loaded(const MemoryImage& image)
 
 void LoaderVisit::End()
 {
+    ending_ = true;
+    session_.HoldStops(true);
     const Micros started = line_.Now();
     // Out through the bootstrap, which puts the loader's cells back and
     // goes to the prompt; SPUSER and the end address put back on the way.
@@ -222,6 +226,7 @@ void LoaderVisit::End()
         loader_.reset();
         session_.AwaitPrompt();
         RestoreThroughMonitor(quiet, false);
+        session_.HoldStops(false);
         cost_ += line_.Now() - started;
         return;
     }
@@ -237,6 +242,7 @@ void LoaderVisit::End()
     observer_.Log(known ? "The cells of the fast loader and its bootstrap hold again what they held"
                         : "The bootstrap's cells hold again what they held; " + RangeText(LoaderCells) +
                               " keeps the fast loader");
+    session_.HoldStops(false);
     cost_ += line_.Now() - started;
 }
 
@@ -272,7 +278,7 @@ bool LoaderVisit::SendToBootstrap(const std::vector<std::uint8_t>& bytes)
 std::vector<std::uint8_t> LoaderVisit::ReceiveFromBootstrap(std::size_t count)
 {
     const Micros each = 2 * LongFrameBits * timing_.bit + session_.EchoDelay() + CharacterMargin;
-    return ReceiveCharacters(line_, count, each, each, [this] { return observer_.CancelRequested(); });
+    return ReceiveCharacters(line_, count, each, each, nullptr);
 }
 
 }  // namespace zelto::link

@@ -47,6 +47,8 @@ public:
     // Cells that a load wrote: they keep what it wrote.
     void Loaded(const MemoryImage& image);
     // The loader gone, the board at its prompt, the cells as they were.
+    // Once begun it is not stopped: the load is done, and the way out
+    // passes through the bootstrap, which waits for every byte.
     void End();
     // The line's time spent to put the loader in and take it out.
     Micros Cost() const { return cost_; }
@@ -56,7 +58,8 @@ private:
     // false when their echo differed or did not come.
     bool SendToBootstrap(const std::vector<std::uint8_t>& bytes);
     // count characters the bootstrap sends, or those that came by their
-    // bounds.
+    // bounds. A stop is not asked: once running, the bootstrap takes the
+    // loader's bytes before anything else can reach the board.
     std::vector<std::uint8_t> ReceiveFromBootstrap(std::size_t count);
     // From wherever the visit stands to the monitor's prompt (unless the
     // board is there already, wake false), every cell put back through the
@@ -77,6 +80,7 @@ private:
     bool loaderCellsChanged_ = false;
     bool bootstrapCellsChanged_ = false;
     std::optional<FastLoader> loader_;
+    bool ending_ = false;
     Micros cost_{0};
 };
 

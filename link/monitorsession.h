@@ -98,6 +98,8 @@ public:
     // time on the line.
     Micros EchoRoundTrip() const { return paced_.EchoRoundTrip(); }
     Micros EchoDelay() const { return paced_.EchoDelay(); }
+    // While held, a stop is not asked: a clean-up runs to its end.
+    void HoldStops(bool held) { paced_.HoldStops(held); }
 
 private:
     using Echo = EchoPacedLine::Echo;

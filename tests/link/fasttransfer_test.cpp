@@ -303,6 +303,54 @@ TEST_F(FastTransferTest, AReceiveOverCellsThatDidNotComeBackWholeFailsRatherThan
     EXPECT_FALSE(std::filesystem::exists(receive.output));
 }
 
+// A stop asked for once the board's clock has passed a moment.
+class StopAt : public RecordingObserver {
+public:
+    StopAt(SimulatedBoard& board, link::Micros moment) : board_(board), moment_(moment) {}
+    bool CancelRequested() override { return board_.Now() >= moment_; }
+
+private:
+    SimulatedBoard& board_;
+    link::Micros moment_;
+};
+
+TEST_F(FastTransferTest, AStopAtAnyMomentLeavesTheBoardAtItsPromptWithEveryCellPutBack)
+{
+    // Through the bootstrap's passes, the loader's own bytes, its blocks
+    // written and read, and the way out; the load and the receive end in
+    // about 3.3 and 3.9 s, and through an adapter that holds the board's
+    // output 16 ms in 4.0 and 4.7 s.
+    test::TempFolder folder;
+    const link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0400, 0x09FF}}, folder.Path("got.bin")};
+    for (const auto& [receiving, adapterMs] : {std::pair{false, 0}, {true, 0}, {false, 16}, {true, 16}}) {
+        for (int ms = 100; ms < (adapterMs ? 4800 : 4000); ms += 100) {
+            board = adapterMs ? SimulatedBoard(9600, test::AdapterDelay{adapterMs * 1000.0, 370}) : SimulatedBoard();
+            std::copy(before.begin(), before.end(), board.memory.begin());
+            StopAt stop(board, link::Micros{ms * 1000});
+            const link::LinkOutcome outcome =
+                receiving ? link::ReceiveMemory(board, receive, stop) : link::SendProgram(board, request, tape, stop);
+            const std::string at = (receiving ? "receive" : "send") + std::string(adapterMs ? " through the adapter" : "") +
+                                   ", stop at " + std::to_string(ms) + " ms";
+            EXPECT_NE(outcome.end, link::LinkEnd::Failed) << at << ": " << outcome.message;
+            // The user's own send or receive is what was stopped.
+            if (outcome.end == link::LinkEnd::Cancelled) {
+                const bool told = receiving ? outcome.message.starts_with("The receive was cancelled")
+                                            : outcome.message == "The send was cancelled before the load" ||
+                                                  outcome.message.starts_with("The load was cancelled at $");
+                EXPECT_TRUE(told) << at << ": " << outcome.message;
+            }
+            EXPECT_EQ(ChangedOutside(receiving ? 0 : LoadAddress, receiving ? 0 : LoadSize), std::nullopt)
+                << at << "\n" << ::testing::PrintToString(stop.log);
+            // The board takes the next command.
+            RecordingObserver next;
+            link::SendRequest small = request;
+            small.monitorOnly = true;
+            EXPECT_EQ(link::SendProgram(board, small, tape, next), link::LinkOutcome::Done())
+                << at << "\n" << ::testing::PrintToString(next.log);
+        }
+    }
+}
+
 TEST_F(FastTransferTest, ABoardThatDoesNotRunTheBootstrapIsLoadedThroughTheMonitor)
 {
     // Its cells at $17C0 keep nothing, and what they hold goes back to the
