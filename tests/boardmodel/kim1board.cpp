@@ -239,6 +239,12 @@ std::size_t Kim1Board::MisreadCount() const
     return Current().MisreadCount();
 }
 
+std::size_t Kim1Board::TakenByProgramCount() const
+{
+    std::lock_guard lock(mutex_);
+    return Current().TakenByProgramCount();
+}
+
 std::size_t Kim1Board::LostWhilePrintingCount() const
 {
     std::lock_guard lock(mutex_);

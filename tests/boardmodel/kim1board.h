@@ -47,6 +47,8 @@ public:
 
     std::size_t ReceivedCount() const;
     std::size_t MisreadCount() const;  // characters the CPU read wrongly or missed
+    // Characters a program that reads the line itself had on the line.
+    std::size_t TakenByProgramCount() const;
     // Of those, the ones that came whole while the board printed.
     std::size_t LostWhilePrintingCount() const;
     std::size_t ErrCount() const;      // times it printed ERR

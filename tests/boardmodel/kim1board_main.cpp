@@ -24,7 +24,9 @@ void Usage(std::ostream& out)
            "Serves a model of a KIM-1 in TTY mode on a pseudo-terminal and prints its\n"
            "port name (such as /dev/pts/7), for trying zeltolink and the window's Board\n"
            "menu without a board. It runs until Ctrl+C, SIGTERM or SIGHUP, then tells\n"
-           "how many characters it received and misread, and how many ERR it printed.\n"
+           "how many characters it received (and how many of them a program that reads\n"
+           "the line itself had), how many the monitor misread, and how many ERR it\n"
+           "printed.\n"
            "G runs the program in the model's memory on a 6502 of its own; the\n"
            "monitor's character routines that programs call are served by the model.\n"
            "\n"
@@ -36,8 +38,8 @@ void Usage(std::ostream& out)
            "                    flips that bit (0-7) of the CHARACTERth character\n"
            "                    received (0-based), as noise; the echo shows it\n"
            "  --misread CHARACTER:BIT\n"
-           "                    flips that bit (0-6) in what the CPU reads only; the\n"
-           "                    echo stays right\n"
+           "                    flips that bit (0-6) in what the monitor's routines\n"
+           "                    read only; the echo stays right\n"
            "  --help            show this text\n"
            "\n"
            "Exit status: 0 stopped, 1 no pseudo-terminal to be had, 2 usage error.\n";
@@ -90,7 +92,8 @@ int main(int argc, char** argv)
         std::cout << board.PortName() << std::endl;
         int signal = 0;
         sigwait(&stopping, &signal);
-        std::cerr << "received " << board.ReceivedCount() << ", misread " << board.MisreadCount() << ", ERR "
+        std::cerr << "received " << board.ReceivedCount() << " (" << board.TakenByProgramCount()
+                  << " of them by a program that reads the line itself), misread " << board.MisreadCount() << ", ERR "
                   << board.ErrCount() << "\n";
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";

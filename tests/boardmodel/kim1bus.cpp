@@ -98,8 +98,11 @@ std::uint8_t Kim1Bus::ReadPort(Chip& chip, bool tty, unsigned reg)
     case 0: {
         // Inputs with nothing on them read high.
         std::uint8_t inputs = 0xFF;
-        if (tty)
+        if (tty) {
             inputs = static_cast<std::uint8_t>(TtyPortAInputs | (input_.Level(NowUs()) ? TtyInputBit : 0));
+            if (const std::optional<std::size_t> frame = input_.FrameAt(NowUs()))
+                lookedAt_.insert(*frame);
+        }
         return static_cast<std::uint8_t>((chip.a & chip.aDirection) | (inputs & ~chip.aDirection));
     }
     case 1: return chip.aDirection;

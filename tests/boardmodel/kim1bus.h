@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 
 // The KIM-1's memory map as its 6502 sees it: RAM wherever the options
 // leave memory (a stock board has $0000-$03FF and the 6530s' $1780-$17FF),
@@ -50,6 +51,10 @@ public:
     // B bits 0-5 output with the TTY's output bit high.
     void InitPorts();
 
+    // Whether a program looked at the TTY line while the character of this
+    // frame was on it: one that reads the line itself took it.
+    bool LookedAt(std::size_t frame) const { return lookedAt_.contains(frame); }
+
 private:
     struct Timer {
         std::uint64_t startCycle = 0;
@@ -74,6 +79,7 @@ private:
     Cells& memory_;
     const Kim1BoardOptions& options_;
     const LineWaveform& input_;
+    std::set<std::size_t> lookedAt_;
     LevelSteps& output_;
     const Cpu6502* cpu_ = nullptr;
     double cycleZeroUs_ = 0;

@@ -706,7 +706,9 @@ void Kim1Monitor::Settle(double doneUs)
 {
     for (; settled_ < received_.size() && received_[settled_].endUs <= doneUs; ++settled_) {
         const Received& character = received_[settled_];
-        if (character.reads != 1 || !character.right)
+        if (character.reads == 0 && bus_.LookedAt(settled_))
+            ++takenByProgram_;
+        else if (character.reads != 1 || !character.right)
             misread_.push_back(settled_);
     }
 }

@@ -89,7 +89,10 @@ public:
     // Received characters the CPU read wrongly or missed (also every one
     // while it prints, runs a program or is switched off), among those it
     // is done with; a misread it was told to make is no fault of the pace.
+    // A character on the line while a program read the line itself is the
+    // program's: neither read nor missed by the monitor.
     std::size_t MisreadCount() const { return misread_.size(); }
+    std::size_t TakenByProgramCount() const { return takenByProgram_; }
     // Those characters, by their index among the received ones.
     const std::vector<std::size_t>& MisreadCharacters() const { return misread_; }
     // Whether a received character that the CPU did not read came whole
@@ -188,6 +191,7 @@ private:
     double decodeFromUs_ = 0;
     std::size_t settled_ = 0;
     std::vector<std::size_t> misread_;
+    std::size_t takenByProgram_ = 0;
     std::size_t errCount_ = 0;
     std::optional<std::uint16_t> startedAt_;
 

@@ -111,6 +111,8 @@ TEST_F(FastTransferTest, ASendIsConfirmedBlockByBlockAndLeavesEveryOtherCellAsIt
     EXPECT_TRUE(observer.Logged("Loaded $2000-$23E7 into the board, each block confirmed by the board's CRC"));
     EXPECT_TRUE(observer.Logged("of them to put it in and take it out"));
     EXPECT_FALSE(observer.Logged("Reading back")) << "the board's CRC is the check";
+    // The loader reads its characters itself; every other the monitor read.
+    EXPECT_EQ(board.violations, std::vector<std::string>{});
     // In the records of the tape, as the monitor's path counts.
     EXPECT_EQ(observer.lastProgress, std::make_pair(42, 42));
     EXPECT_TRUE(observer.ProgressWithinTotal());
