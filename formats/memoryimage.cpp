@@ -64,12 +64,19 @@ std::string AddressRangeText(std::uint16_t address, std::size_t count)
 
 std::string RangesText(const MemoryImage& image)
 {
+    std::vector<std::pair<std::uint16_t, std::size_t>> ranges;
+    for (const MemoryBlock& block : image.Blocks())
+        ranges.emplace_back(block.address, block.bytes.size());
+    return RangesText(ranges);
+}
+
+std::string RangesText(const std::vector<std::pair<std::uint16_t, std::size_t>>& ranges)
+{
     std::string text;
-    const std::vector<MemoryBlock>& blocks = image.Blocks();
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
         if (i > 0)
-            text += i + 1 == blocks.size() ? " and " : ", ";
-        text += AddressRangeText(blocks[i].address, blocks[i].bytes.size());
+            text += i + 1 == ranges.size() ? " and " : ", ";
+        text += AddressRangeText(ranges[i].first, ranges[i].second);
     }
     return text;
 }

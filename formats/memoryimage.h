@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zelto {
@@ -62,6 +63,8 @@ std::string AddressRangeText(std::uint16_t address, std::size_t count);
 // The ranges of the image's blocks: "$0200-$023F", "$0200-$023F and
 // $17FA-$17FF".
 std::string RangesText(const MemoryImage& image);
+// The same for ranges given as an address and a count each.
+std::string RangesText(const std::vector<std::pair<std::uint16_t, std::size_t>>& ranges);
 
 // "1 byte", "64 bytes".
 std::string ByteCountText(std::size_t count);

@@ -128,12 +128,10 @@ MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRang
                                   std::vector<CellRange>& left, LinkObserver& observer)
 {
     MemoryImage image;
-    std::string text;
-    for (const CellRange& range : ranges) {
-        text += text.empty() ? "" : ", ";
-        text += AddressRangeText(range.first, range.count);
-    }
-    observer.Log("Reading " + text + " through the fast loader");
+    std::vector<std::pair<std::uint16_t, std::size_t>> listed;
+    for (const CellRange& range : ranges)
+        listed.emplace_back(range.first, range.count);
+    observer.Log("Reading " + RangesText(listed) + " through the fast loader");
     bool answering = true;
     ForEachPiece(ranges, observer, "The receive", [&](std::size_t r, std::size_t offset, std::size_t count) {
         const auto address = static_cast<std::uint16_t>(ranges[r].first + offset);

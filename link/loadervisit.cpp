@@ -79,7 +79,7 @@ std::optional<std::string> LoaderVisit::Obstacle(const std::vector<CellRange>& w
         for (const CellRange& range : wanted) {
             const std::size_t from = range.first;
             if (from < cells.first + cells.count && cells.first < from + range.count)
-                return "the fast loader needs " + RangeText(cells) + ", which the load covers";
+                return "the fast loader needs " + RangeText(cells) + ", which the load overlaps";
         }
     }
     return std::nullopt;

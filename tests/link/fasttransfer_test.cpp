@@ -140,7 +140,7 @@ TEST_F(FastTransferTest, AReceiveGivesTheCellsTheLoaderTookAsTheyWere)
     link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0000, 0x07FF}, {0x17C0, 0x17FF}}, folder.Path("all.pap")};
     ASSERT_EQ(link::ReceiveMemory(board, receive, observer), link::LinkOutcome::Done())
         << ::testing::PrintToString(observer.log);
-    EXPECT_TRUE(observer.Logged("Reading $0000-$07FF, $17C0-$17FF through the fast loader"));
+    EXPECT_TRUE(observer.Logged("Reading $0000-$07FF and $17C0-$17FF through the fast loader"));
     EXPECT_FALSE(observer.Logged("did not come whole")) << "the stack's top changes as it is read";
     EXPECT_EQ(ChangedOutside(0, 0), std::nullopt);
     std::string failure;
@@ -382,7 +382,7 @@ TEST_F(FastTransferTest, TheMonitorAloneIsUsedWhenAskedForOrWhereItIsQuicker)
         {"asked for", true, LoadSize, LoadAddress, "Loading through the monitor: the monitor alone was asked for"},
         {"small", false, 300, LoadAddress, "Loading through the monitor: for 300 bytes it is quicker than the fast loader"},
         {"over its cells", false, LoadSize, 0x0180,
-         "Loading through the monitor: the fast loader needs $0100-$01EE, which the load covers"},
+         "Loading through the monitor: the fast loader needs $0100-$01EE, which the load overlaps"},
     };
     for (const auto& c : cases) {
         board = SimulatedBoard();
