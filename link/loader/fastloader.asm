@@ -26,8 +26,10 @@
 ;           holds; then the board sends it, high byte first. A write cut
 ;           short gets no answer.
 ;   op with bit 7 clear: a read. The board sends the bytes, then their CRC.
-;   DEL as a header's first byte: out through the jump at leave, to the
-;   monitor's prompt unless the host set it elsewhere.
+;   DEL or $FF as a header's first byte: out through the jump at leave, to
+;   the monitor's prompt unless the host set it elsewhere. After $FF the
+;   line stays high from bit 7 on: GETCH, where the jump may go, would
+;   take DEL's low bit 7 for a start bit at 4800 baud and below.
 
 SAD     = $1740         ; bit 7: the TTY line in
 SBD     = $1742         ; bit 0: the TTY line out
@@ -59,7 +61,8 @@ gethead jsr getbyte
         sta header,y
         jsr crc16
         lda op
-        cmp #DEL        ; as the first byte: back to the prompt
+        asl a           ; DEL or $FF as the first byte: back to the prompt
+        cmp #DEL << 1 & $FF
         beq leave
         dey
         bpl gethead
