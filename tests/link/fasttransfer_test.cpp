@@ -118,7 +118,7 @@ TEST_F(FastTransferTest, ASendIsConfirmedBlockByBlockAndLeavesEveryOtherCellAsIt
     EXPECT_TRUE(observer.ProgressWithinTotal());
 }
 
-TEST_F(FastTransferTest, AtEverySpeedTheCellsOfTheLoaderAndItsBootstrapHoldAgainWhatTheyHeld)
+TEST_F(FastTransferTest, AtEverySpeedALoadAndAReceiveLeaveTheCellsOfTheLoaderAndItsBootstrapAsTheyWere)
 {
     // The way out goes from the loader's last character straight into the
     // bootstrap's GETCH, whatever the bit time.
@@ -135,6 +135,20 @@ TEST_F(FastTransferTest, AtEverySpeedTheCellsOfTheLoaderAndItsBootstrapHoldAgain
         EXPECT_TRUE(observer.Logged("each block confirmed by the board's CRC")) << baud;
         EXPECT_TRUE(Loaded()) << baud;
         EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt) << baud;
+        // And a receive over the loader's cells, after the load.
+        test::TempFolder folder;
+        const link::ReceiveRequest receive{"/dev/ttyKIM", baud, {{0x0000, 0x03FF}}, folder.Path("low.bin")};
+        std::copy(board.memory.begin(), board.memory.end(), before.begin());
+        ASSERT_EQ(link::ReceiveMemory(board, receive, observer), link::LinkOutcome::Done()) << baud;
+        EXPECT_TRUE(observer.Logged("Reading $0000-$03FF through the fast loader")) << baud;
+        EXPECT_EQ(ChangedOutside(0, 0), std::nullopt) << baud;
+        const std::string got = test::ReadFile(receive.output);
+        ASSERT_EQ(got.size(), 0x0400u) << baud;
+        for (std::size_t a = 0; a < got.size(); ++a) {
+            if ((a >= 0x01F0 && a < 0x0200) || (a >= 0x00F6 && a < 0x0100))
+                continue;
+            ASSERT_EQ(static_cast<std::uint8_t>(got[a]), before[a]) << baud << " at " << a;
+        }
     }
 }
 
