@@ -239,7 +239,7 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
                 if (BeginVisit(visit, "The receive was cancelled")) {
                     const std::vector<CellRange> wanted = std::move(left);
                     left.clear();
-                    image = ReadThroughFastLoader(visit, wanted, left, observer);
+                    image = ReadThroughFastLoader(visit, wanted, request.baud, left, observer);
                     visit.End();
                     observer.Log("The fast loader took " + SecondsText(line.Now() - started) + ", " +
                                  SecondsText(visit.Cost()) + " of them to put it in and take it out");

@@ -3,6 +3,8 @@
 #include "formats/hextext.h"
 #include "formats/papertape/papertapeformat.h"
 #include "linkoutcome.h"
+#include "linktiming.h"
+#include "readtime.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +24,15 @@ constexpr std::size_t Piece = 256;
 constexpr std::size_t PaysForLoad = 800;
 constexpr std::size_t PaysForVerifiedLoad = 400;
 constexpr std::size_t PaysForRead = 1000;
+
+// What a receive through the loader costs from its first block to the
+// prompt, in the line's 11-bit characters, as measured on the KIM-1 model
+// from 300 to 9600 baud: a little over one a byte, a header and an answer
+// a block, and the way out (the loader's cells and the bootstrap's put
+// back).
+constexpr double ReadCharactersPerByte = 1.05;
+constexpr double ReadCharactersPerPiece = 16;
+constexpr double WayOutCharacters = 420;
 
 // Progress counts the records of a tape of the same memory, as the
 // monitor's path does: done of a block's bytes make this many of them.
@@ -124,14 +135,25 @@ MemoryImage LoadThroughFastLoader(LoaderVisit& visit, const MemoryImage& image, 
     return left;
 }
 
-MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRange>& ranges,
+Micros ExpectedFastReadTime(const std::vector<CellRange>& ranges, int baud)
+{
+    double characters = WayOutCharacters;
+    for (const CellRange& range : ranges) {
+        const auto pieces = static_cast<double>((range.count + Piece - 1) / Piece);
+        characters += ReadCharactersPerByte * static_cast<double>(range.count) + ReadCharactersPerPiece * pieces;
+    }
+    return Micros{static_cast<Micros::rep>(characters * FrameBits * 1e6 / baud)};
+}
+
+MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRange>& ranges, int baud,
                                   std::vector<CellRange>& left, LinkObserver& observer)
 {
     MemoryImage image;
     std::vector<std::pair<std::uint16_t, std::size_t>> listed;
     for (const CellRange& range : ranges)
         listed.emplace_back(range.first, range.count);
-    observer.Log("Reading " + RangesText(listed) + " through the fast loader");
+    observer.Log("Reading " + RangesText(listed) + " through the fast loader, " +
+                 ReadTimeText(ExpectedFastReadTime(ranges, baud)) + " at " + std::to_string(baud) + " baud");
     bool answering = true;
     ForEachPiece(ranges, observer, "The receive", [&](std::size_t r, std::size_t offset, std::size_t count) {
         const auto address = static_cast<std::uint16_t>(ranges[r].first + offset);

@@ -30,11 +30,16 @@ std::optional<std::string> MonitorOnlyReason(bool monitorOnly, const std::vector
 // the monitor's loader. A loader that stops answering leaves the rest.
 MemoryImage LoadThroughFastLoader(LoaderVisit& visit, const MemoryImage& image, LinkObserver& observer);
 
+// About how long reading ranges through the fast loader takes at baud,
+// once it is in, to the monitor's prompt.
+Micros ExpectedFastReadTime(const std::vector<CellRange>& ranges, int baud);
+
 // The board's memory in ranges through the fast loader, each piece
 // checked by its CRC and asked for again once; the loader's own cells as
 // they were before it came. Returns the image, and in left the ranges it
-// could not read, for the monitor's dump.
-MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRange>& ranges,
+// could not read, for the monitor's dump. The log tells the time expected
+// at baud.
+MemoryImage ReadThroughFastLoader(LoaderVisit& visit, const std::vector<CellRange>& ranges, int baud,
                                   std::vector<CellRange>& left, LinkObserver& observer);
 
 // "2.4 s": a time of the line for the log.

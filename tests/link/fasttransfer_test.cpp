@@ -7,6 +7,7 @@
 
 #include "boardsession.h"
 #include "fastloader.h"
+#include "fasttransfer.h"
 #include "oneblock.h"
 #include "outcomeprinting.h"
 #include "recordingobserver.h"
@@ -118,12 +119,36 @@ TEST_F(FastTransferTest, ASendIsConfirmedBlockByBlockAndLeavesEveryOtherCellAsIt
     EXPECT_TRUE(observer.ProgressWithinTotal());
 }
 
+// The log, each line with the board's clock when it came.
+class TimedLog : public RecordingObserver {
+public:
+    explicit TimedLog(SimulatedBoard& board) : board_(board) {}
+    void Log(const std::string& line) override
+    {
+        RecordingObserver::Log(line);
+        times.push_back(board_.Now());
+    }
+    // When the first line with part came.
+    std::optional<link::Micros> When(const std::string& part) const
+    {
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            if (log[i].find(part) != std::string::npos)
+                return times[i];
+        }
+        return std::nullopt;
+    }
+    std::vector<link::Micros> times;
+
+private:
+    SimulatedBoard& board_;
+};
+
 TEST_F(FastTransferTest, AtEverySpeedALoadAndAReceiveLeaveTheCellsOfTheLoaderAndItsBootstrapAsTheyWere)
 {
     // The way out goes from the loader's last character straight into the
     // bootstrap's GETCH, whatever the bit time.
     const std::array<std::uint8_t, 0x10000> pattern = before;
-    for (const int baud : {300, 1200, 2400, 4800}) {
+    for (const int baud : {300, 1200, 2400, 4800, 9600}) {
         board = SimulatedBoard(baud);
         std::copy(pattern.begin(), pattern.end(), board.memory.begin());
         // The monitor's bit time as the wake at this speed leaves it.
@@ -135,12 +160,18 @@ TEST_F(FastTransferTest, AtEverySpeedALoadAndAReceiveLeaveTheCellsOfTheLoaderAnd
         EXPECT_TRUE(observer.Logged("each block confirmed by the board's CRC")) << baud;
         EXPECT_TRUE(Loaded()) << baud;
         EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt) << baud;
-        // And a receive over the loader's cells, after the load.
+        // And a receive over the loader's cells, after the load, in about
+        // the time the log expects.
         test::TempFolder folder;
         const link::ReceiveRequest receive{"/dev/ttyKIM", baud, {{0x0000, 0x03FF}}, folder.Path("low.bin")};
         std::copy(board.memory.begin(), board.memory.end(), before.begin());
-        ASSERT_EQ(link::ReceiveMemory(board, receive, observer), link::LinkOutcome::Done()) << baud;
-        EXPECT_TRUE(observer.Logged("Reading $0000-$03FF through the fast loader")) << baud;
+        TimedLog timed(board);
+        ASSERT_EQ(link::ReceiveMemory(board, receive, timed), link::LinkOutcome::Done()) << baud;
+        const std::optional<link::Micros> reading = timed.When("Reading $0000-$03FF through the fast loader, about ");
+        ASSERT_TRUE(reading) << baud << ::testing::PrintToString(timed.log);
+        const double took = static_cast<double>((board.Now() - *reading).count());
+        const double expected = static_cast<double>(link::ExpectedFastReadTime({{0x0000, 0x0400}}, baud).count());
+        EXPECT_NEAR(expected / took, 1.0, 0.2) << baud;
         EXPECT_EQ(ChangedOutside(0, 0), std::nullopt) << baud;
         const std::string got = test::ReadFile(receive.output);
         ASSERT_EQ(got.size(), 0x0400u) << baud;
