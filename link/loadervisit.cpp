@@ -100,8 +100,11 @@ LoaderVisit::~LoaderVisit()
     try {
         InstallObserver quiet(observer_, false);
         RestoreThroughMonitor(quiet);
-    } catch (const std::exception&) {
-        // The failure already on its way is the one to report.
+    } catch (const std::exception& error) {
+        // The failure already on its way is the one to report; this one is
+        // the log's.
+        observer_.Log("The cells of the fast loader and its bootstrap were not all put back: " +
+                      std::string(error.what()));
     }
 }
 
@@ -239,9 +242,6 @@ void LoaderVisit::End()
     // The bootstrap's jump to START, or the loader's own.
     session_.AwaitPrompt();
     RestoreThroughMonitor(quiet, false);
-    observer_.Log(known ? "The cells of the fast loader and its bootstrap hold again what they held"
-                        : "The bootstrap's cells hold again what they held; " + RangeText(LoaderCells) +
-                              " keeps the fast loader");
     session_.HoldStops(false);
     cost_ += line_.Now() - started;
 }
@@ -250,6 +250,7 @@ void LoaderVisit::RestoreThroughMonitor(LinkObserver& observer, bool wake)
 {
     if (!loaderCellsChanged_ && !bootstrapCellsChanged_ && monitorCells_.empty())
         return;
+    const bool loaderKept = loaderCellsChanged_ && loaderCells_.empty();
     // DEL at a header leaves the loader; in a block it is taken as a byte,
     // and the wake's next DEL comes after the loader has given the block up.
     loader_.reset();
@@ -265,6 +266,9 @@ void LoaderVisit::RestoreThroughMonitor(LinkObserver& observer, bool wake)
     for (const auto& [address, held] : monitorCells_)
         session_.StoreCells(address, {held});
     monitorCells_.clear();
+    observer.Log(loaderKept ? "The bootstrap's cells hold again what they held; " + RangeText(LoaderCells) +
+                                  " keeps the fast loader"
+                            : "The cells of the fast loader and its bootstrap hold again what they held");
 }
 
 bool LoaderVisit::SendToBootstrap(const std::vector<std::uint8_t>& bytes)

@@ -405,6 +405,12 @@ TEST_F(FastTransferTest, AStopAtAnyMomentLeavesTheBoardAtItsPromptWithEveryCellP
                                             : outcome.message == "The send was cancelled before the load" ||
                                                   outcome.message.starts_with("The load was cancelled at $");
                 EXPECT_TRUE(told) << at << ": " << outcome.message;
+                // And the log, that the cells are as they were, once the
+                // bootstrap's load had begun to change them.
+                if (board.loadsStarted > 0) {
+                    EXPECT_TRUE(stop.Logged("The cells of the fast loader and its bootstrap hold again what they held"))
+                        << at << "\n" << ::testing::PrintToString(stop.log);
+                }
             }
             EXPECT_EQ(ChangedOutside(receiving ? 0 : LoadAddress, receiving ? 0 : LoadSize), std::nullopt)
                 << at << "\n" << ::testing::PrintToString(stop.log);
