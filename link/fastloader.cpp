@@ -14,8 +14,6 @@ namespace {
 // The loader's ops: bit 7 a write.
 constexpr std::uint8_t OpWrite = 'W' | 0x80;
 constexpr std::uint8_t OpRead = 'R';
-// Out of the loader, as DEL is; every bit high.
-constexpr std::uint8_t LeaveKey = 0xFF;
 // The loader's header: op, the length negated, the address high and low,
 // and their CRC.
 constexpr std::size_t HeaderBytes = 6;
@@ -202,10 +200,8 @@ bool FastLoader::Ping()
 
 void FastLoader::Leave()
 {
-    // Not DEL, whose low bit 7 is still on the line as the loader jumps:
-    // the bootstrap's GETCH would take it for a start bit.
-    Send({LeaveKey});
-    // The echo; the monitor's prompt is the caller's.
+    Send({DelKey});
+    // The echo of the DEL; the monitor's prompt is the caller's.
     Answer(0);
 }
 

@@ -217,7 +217,11 @@ void LoaderVisit::End()
     bool ready = loader.Write(loadercode::BootstrapAway + 1, AddressBytes(PromptEntry));
     for (const auto& [address, held] : monitorCells_)
         ready = ready && loader.Write(address, {held});
-    ready = ready && (!known || loader.Write(loadercode::LoaderLeave + 1, AddressBytes(loadercode::BootstrapFetch)));
+    // Out to the bootstrap's fetch once the line is high again after the
+    // DEL that leaves, through a wait put over its passes.
+    ready = ready && (!known || (loader.Write(loadercode::LeaveWaitAddress,
+                                              {loadercode::LeaveWait.begin(), loadercode::LeaveWait.end()}) &&
+                                 loader.Write(loadercode::LoaderLeave + 1, AddressBytes(loadercode::LeaveWaitAddress))));
     InstallObserver quiet(observer_, false);
     if (!ready) {
         // The load is confirmed: only the way back is left to the monitor,

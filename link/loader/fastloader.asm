@@ -26,10 +26,10 @@
 ;           holds; then the board sends it, high byte first. A write cut
 ;           short gets no answer.
 ;   op with bit 7 clear: a read. The board sends the bytes, then their CRC.
-;   DEL or $FF as a header's first byte: out through the jump at leave, to
-;   the monitor's prompt unless the host set it elsewhere. After $FF the
-;   line stays high from bit 7 on: GETCH, where the jump may go, would
-;   take DEL's low bit 7 for a start bit at 4800 baud and below.
+;   DEL as a header's first byte: out through the jump at leave, to the
+;   monitor's prompt unless the host set it elsewhere. DEL's bit 7 is
+;   still on the line then: where the jump goes, the line is to be read
+;   only once it is high again.
 
 SAD     = $1740         ; bit 7: the TTY line in
 SBD     = $1742         ; bit 0: the TTY line out
@@ -61,8 +61,7 @@ gethead jsr getbyte
         sta header,y
         jsr crc16
         lda op
-        asl a           ; DEL or $FF as the first byte: back to the prompt
-        cmp #DEL << 1 & $FF
+        cmp #DEL        ; as the first byte: back to the prompt
         beq leave
         dey
         bpl gethead
@@ -73,12 +72,12 @@ gethead jsr getbyte
         sty crc+1       ; 0 from here on, as putbyte leaves it
         iny
         bit op          ; a read: the host's last character passes
-        bmi block       ; before the board sends
+        bmi take        ; before the board sends
         jsr pause
 block   bit op
         bpl send
-        jsr getbyte
-        bcs command     ; the rest did not come
+take    jsr getbyte     ; a write's first byte, straight from the header,
+        bcs command     ; whose last leaves little time; the rest did not come
         sta (ptr),y
 send    lda (ptr),y     ; what memory holds, and for a read what is sent:
         bit op          ; the stack's top changes under the loader's calls

@@ -49,9 +49,16 @@ endfunction()
 assemble(loader "${SOURCE_DIR}/fastloader.asm" ${loader_address} "" "leave;bitcount")
 assemble(bootstrap "${SOURCE_DIR}/bootstrap.asm" ${bootstrap_address}
          "LOADER=$${loader_address};SIZE=${loader_size}" "fetch;away")
+# The wait ends where the bootstrap's fetch begins: its size first, then
+# its place.
+assemble(wait "${SOURCE_DIR}/leavewait.asm" 0000 "" "")
+math(EXPR wait_address "0x${bootstrap_fetch} - ${wait_size}" OUTPUT_FORMAT HEXADECIMAL)
+string(SUBSTRING "${wait_address}" 2 -1 wait_address)
+string(TOLOWER "${wait_address}" wait_address)
+assemble(wait "${SOURCE_DIR}/leavewait.asm" ${wait_address} "" "")
 
 string(CONCAT text
-    "// Written by link/loader/loaderheader.cmake from fastloader.asm and bootstrap.asm: do not edit.\n"
+    "// Written by link/loader/loaderheader.cmake from fastloader.asm, bootstrap.asm and leavewait.asm: do not edit.\n"
     "#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace zelto::link::loadercode {\n\n"
     "inline constexpr std::uint16_t LoaderAddress = 0x${loader_address};\n"
     "inline constexpr std::array<std::uint8_t, ${loader_size}> Loader{${loader_bytes}};\n"
@@ -63,7 +70,10 @@ string(CONCAT text
     "inline constexpr std::array<std::uint8_t, ${bootstrap_size}> Bootstrap{${bootstrap_bytes}};\n"
     "// Where the bootstrap takes the loader's cells back, and its jump at the end.\n"
     "inline constexpr std::uint16_t BootstrapFetch = 0x${bootstrap_fetch};\n"
-    "inline constexpr std::uint16_t BootstrapAway = 0x${bootstrap_away};\n"
+    "inline constexpr std::uint16_t BootstrapAway = 0x${bootstrap_away};\n\n"
+    "// Put over the end of the bootstrap's passes for the way out: the line high again before fetch.\n"
+    "inline constexpr std::uint16_t LeaveWaitAddress = 0x${wait_address};\n"
+    "inline constexpr std::array<std::uint8_t, ${wait_size}> LeaveWait{${wait_bytes}};\n"
     "\n}  // namespace zelto::link::loadercode\n")
 if(CHECK)
     file(READ "${OUTPUT}" committed)

@@ -107,7 +107,7 @@ TEST_F(FastTransferTest, ASendIsConfirmedBlockByBlockAndLeavesEveryOtherCellAsIt
     ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
     EXPECT_TRUE(Loaded());
     EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
-    EXPECT_TRUE(observer.Logged("Putting the fast loader into $0100-$01EF through a bootstrap in $17C0-$17E6"));
+    EXPECT_TRUE(observer.Logged("Putting the fast loader into $0100-$01EE through a bootstrap in $17C0-$17E6"));
     EXPECT_TRUE(observer.Logged("Loading $2000-$23E7 through the fast loader"));
     EXPECT_TRUE(observer.Logged("Loaded $2000-$23E7 into the board, each block confirmed by the board's CRC"));
     EXPECT_TRUE(observer.Logged("of them to put it in and take it out"));
@@ -310,7 +310,7 @@ int PassesHeardAt(const SimulatedBoard& board, const std::function<void(Simulate
     SimulatedBoard clean;
     std::copy(board.memory.begin(), board.memory.end(), clean.memory.begin());
     run(clean);
-    const std::string cells(board.memory.begin() + 0x0100, board.memory.begin() + 0x01F0);
+    const std::string cells(board.memory.begin() + 0x0100, board.memory.begin() + 0x01EF);
     const std::size_t at = clean.heard.find(cells + cells);
     return at == std::string::npos ? -1 : static_cast<int>(at);
 }
@@ -322,9 +322,9 @@ TEST_F(FastTransferTest, NoiseOnTheBootstrapsSecondPassLeavesTheCellsAsTheFirstR
         link::SendProgram(clean, request, tape, quiet);
     });
     ASSERT_GE(pass, 0);
-    board.returnNoise[pass + 240 + 10] = 0x20;
+    board.returnNoise[pass + 239 + 10] = 0x20;
     ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
-    EXPECT_TRUE(observer.Logged("The board's two readings of $0100-$01EF differed; the first is the one put back"))
+    EXPECT_TRUE(observer.Logged("The board's two readings of $0100-$01EE differed; the first is the one put back"))
         << ::testing::PrintToString(observer.log);
     EXPECT_TRUE(observer.Logged("each block confirmed by the board's CRC"));
     EXPECT_TRUE(Loaded());
@@ -340,14 +340,14 @@ TEST_F(FastTransferTest, APassCutShortLeavesTheLoaderInItsCellsAndSaysSo)
     ASSERT_GE(pass, 0);
     board.returnLost = {pass + 100};
     ASSERT_EQ(Send(), link::LinkOutcome::Done()) << ::testing::PrintToString(observer.log);
-    EXPECT_TRUE(observer.Logged("What $0100-$01EF held did not come back whole from the board: the cells will keep "
+    EXPECT_TRUE(observer.Logged("What $0100-$01EE held did not come back whole from the board: the cells will keep "
                                 "the fast loader"))
         << ::testing::PrintToString(observer.log);
-    EXPECT_TRUE(observer.Logged("The bootstrap's cells hold again what they held; $0100-$01EF keeps the fast loader"));
+    EXPECT_TRUE(observer.Logged("The bootstrap's cells hold again what they held; $0100-$01EE keeps the fast loader"));
     EXPECT_TRUE(Loaded());
     const std::vector<std::uint8_t> loader = *link::LoaderFor(9600);
     EXPECT_TRUE(std::equal(loader.begin(), loader.end(), board.memory.begin() + 0x0100));
-    for (std::uint16_t a = 0x0100; a < 0x01F0; ++a)
+    for (std::uint16_t a = 0x0100; a < 0x01EF; ++a)
         before[a] = board.memory[a];
     EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
 }
@@ -365,7 +365,7 @@ TEST_F(FastTransferTest, AReceiveOverCellsThatDidNotComeBackWholeFailsRatherThan
     board.returnLost = {pass + 100};
     const link::LinkOutcome outcome = link::ReceiveMemory(board, receive, observer);
     EXPECT_EQ(outcome.end, link::LinkEnd::Failed) << ::testing::PrintToString(observer.log);
-    EXPECT_NE(outcome.message.find("what $0100-$01EF held did not come back whole from the board"), std::string::npos)
+    EXPECT_NE(outcome.message.find("what $0100-$01EE held did not come back whole from the board"), std::string::npos)
         << outcome.message;
     EXPECT_FALSE(std::filesystem::exists(receive.output));
 }
@@ -453,7 +453,7 @@ TEST_F(FastTransferTest, TheMonitorAloneIsUsedWhenAskedForOrWhereItIsQuicker)
         {"asked for", true, LoadSize, LoadAddress, "Loading through the monitor: the monitor alone was asked for"},
         {"small", false, 300, LoadAddress, "Loading through the monitor: for 300 bytes it is quicker than the fast loader"},
         {"over its cells", false, LoadSize, 0x0180,
-         "Loading through the monitor: the fast loader needs $0100-$01EF, which the load overlaps"},
+         "Loading through the monitor: the fast loader needs $0100-$01EE, which the load overlaps"},
     };
     for (const auto& c : cases) {
         board = SimulatedBoard();
