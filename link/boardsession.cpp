@@ -27,10 +27,12 @@ namespace {
 constexpr Micros SlowEcho{4000};
 
 const char* const SendCancelledBeforeLoad = "The send was cancelled before the load";
+// What names a receive in the message of its stop.
+const char* const TheReceive = "The receive";
 
 // A stop while the fast loader goes in is the send's or the receive's, not
 // that of the loader's own steps.
-bool BeginVisit(LoaderVisit& visit, const char* cancelled)
+bool BeginVisit(LoaderVisit& visit, const std::string& cancelled)
 {
     try {
         return visit.Begin();
@@ -156,6 +158,9 @@ void Start(MonitorSession& session, const SendRequest& request, LinkObserver& ob
 {
     if (!request.goAddr)
         return;
+    // A stop that came while the load ended: the program stays where it is.
+    if (observer.CancelRequested())
+        throw LinkCancelled("The send was cancelled after the load; the program was not started");
     session.Go(static_cast<std::uint16_t>(*request.goAddr));
     observer.Log("Started the program at $" + Hex4Text(*request.goAddr));
 }
@@ -236,17 +241,20 @@ LinkOutcome ReceiveMemory(SerialLine& line, const ReceiveRequest& request, LinkO
             } else {
                 const Micros started = line.Now();
                 LoaderVisit visit(line, session, timing, observer);
-                if (BeginVisit(visit, "The receive was cancelled")) {
+                if (BeginVisit(visit, ReadingCancelledMessage(TheReceive))) {
                     const std::vector<CellRange> wanted = std::move(left);
                     left.clear();
                     image = ReadThroughFastLoader(visit, wanted, request.baud, left, observer);
                     visit.End();
+                    // A stop on the way out, which goes to its end: no output.
+                    if (observer.CancelRequested())
+                        throw LinkCancelled(ReadingCancelledMessage(TheReceive));
                     observer.Log("The fast loader took " + SecondsText(line.Now() - started) + ", " +
                                  SecondsText(visit.Cost()) + " of them to put it in and take it out");
                 }
             }
             if (!left.empty()) {
-                MemoryReader reader(session, observer, "The receive");
+                MemoryReader reader(session, observer, TheReceive);
                 for (const CellRange& range : left) {
                     observer.Log("Reading " + AddressRangeText(range.first, range.count) + ", " +
                                  ReadTimeText(ExpectedReadTime(range.count, request.baud)) + " at " +

@@ -20,9 +20,11 @@ namespace {
 // The bootstrap sends what the loader's cells hold twice, for the host to
 // compare.
 constexpr std::size_t Passes = 2;
-// Below SPUSER: G's three pushes, and the bootstrap's calls to GETCH and
-// OUTCH with the monitor's delays inside them, and a margin.
-constexpr int BootstrapStackBytes = 8;
+// Below SPUSER: G's three pushes, the bootstrap's calls to GETCH and OUTCH
+// with the monitor's delays inside them, and, once the bootstrap has put
+// the loader's cells back and jumped to START with the stack it was given,
+// the monitor's own calls, which take the top 16 bytes below it.
+constexpr int StackBytesBelowSpuser = 16;
 
 const CellRange LoaderCells{loadercode::LoaderAddress, loadercode::Loader.size()};
 const CellRange BootstrapCells{loadercode::BootstrapAddress, loadercode::Bootstrap.size()};
@@ -96,8 +98,8 @@ LoaderVisit::~LoaderVisit()
     // the cells put back all the same, as far as it still answers.
     if (session_.LineGone())
         return;
-    session_.HoldStops(true);
     try {
+        const StopsHeld held(session_);
         InstallObserver quiet(observer_, false);
         RestoreThroughMonitor(quiet);
     } catch (const std::exception& error) {
@@ -140,7 +142,7 @@ bool LoaderVisit::Begin()
     // A program that left the stack low: G and the bootstrap's calls into
     // the monitor's routines would push into the loader.
     const std::uint8_t userStack = session_.ReadCells(UserStackCell, 1).front();
-    if (0x0100 + userStack - BootstrapStackBytes < static_cast<int>(LoaderCells.first + LoaderCells.count)) {
+    if (0x0100 + userStack - StackBytesBelowSpuser < static_cast<int>(LoaderCells.first + LoaderCells.count)) {
         monitorCells_[UserStackCell] = userStack;
         session_.StoreCells(UserStackCell, {0xFF});
     }
@@ -207,7 +209,7 @@ void LoaderVisit::Loaded(const MemoryImage& image)
 void LoaderVisit::End()
 {
     ending_ = true;
-    session_.HoldStops(true);
+    const StopsHeld held(session_);
     const Micros started = line_.Now();
     // Out through the bootstrap, which puts the loader's cells back and
     // goes to the prompt; SPUSER and the end address put back on the way.
@@ -233,7 +235,6 @@ void LoaderVisit::End()
         loader_.reset();
         session_.AwaitPrompt();
         RestoreThroughMonitor(quiet, false);
-        session_.HoldStops(false);
         cost_ += line_.Now() - started;
         return;
     }
@@ -246,7 +247,6 @@ void LoaderVisit::End()
     // The bootstrap's jump to START, or the loader's own.
     session_.AwaitPrompt();
     RestoreThroughMonitor(quiet, false);
-    session_.HoldStops(false);
     cost_ += line_.Now() - started;
 }
 

@@ -46,10 +46,15 @@ void MemoryReader::SetEndAddress(std::uint16_t end)
         session_.StoreCells(DumpEndCell, cells);
 }
 
+std::string ReadingCancelledMessage(const std::string& what)
+{
+    return what + " was cancelled";
+}
+
 void MemoryReader::StopIfCancelled()
 {
     if (observer_.CancelRequested())
-        throw LinkCancelled(what_ + " was cancelled");
+        throw LinkCancelled(ReadingCancelledMessage(what_));
 }
 
 std::optional<std::vector<std::uint8_t>> MemoryReader::TakeEndAddress()

@@ -10,6 +10,10 @@
 
 namespace zelto::link {
 
+// The message of a stop of the reading that what names: "The receive was
+// cancelled".
+std::string ReadingCancelledMessage(const std::string& what);
+
 // Reads the board's memory: Q for the whole records that end below FFFF,
 // about a KiB at a time, the cell display for the rest. The end address
 // cells 17F7 and 17F8 that Q needs are noted first and put back by Restore,

@@ -98,7 +98,8 @@ public:
     // time on the line.
     Micros EchoRoundTrip() const { return paced_.EchoRoundTrip(); }
     Micros EchoDelay() const { return paced_.EchoDelay(); }
-    // While held, a stop is not asked: a clean-up runs to its end.
+    // While held, a stop is not asked: a clean-up runs to its end
+    // (StopsHeld).
     void HoldStops(bool held) { paced_.HoldStops(held); }
 
 private:
@@ -132,5 +133,17 @@ std::string NoAnswerMessage(const std::string& portName);
 // The text of the message for a board whose answers make no sense at the
 // speed of the port.
 std::string SpeedMismatchMessage(const std::string& portName, int baud);
+
+// The session's stops held for as long as it lives.
+class StopsHeld {
+public:
+    explicit StopsHeld(MonitorSession& session) : session_(session) { session_.HoldStops(true); }
+    ~StopsHeld() { session_.HoldStops(false); }
+    StopsHeld(const StopsHeld&) = delete;
+    StopsHeld& operator=(const StopsHeld&) = delete;
+
+private:
+    MonitorSession& session_;
+};
 
 }  // namespace zelto::link

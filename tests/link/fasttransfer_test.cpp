@@ -8,6 +8,10 @@
 #include "boardsession.h"
 #include "fastloader.h"
 #include "fasttransfer.h"
+#include "linkoutcome.h"
+#include "linktiming.h"
+#include "loadervisit.h"
+#include "monitorsession.h"
 #include "oneblock.h"
 #include "outcomeprinting.h"
 #include "recordingobserver.h"
@@ -384,33 +388,45 @@ private:
 TEST_F(FastTransferTest, AStopAtAnyMomentLeavesTheBoardAtItsPromptWithEveryCellPutBack)
 {
     // Through the bootstrap's passes, the loader's own bytes, its blocks
-    // written and read, and the way out; the load and the receive end in
-    // about 3.3 and 3.9 s, and through an adapter that holds the board's
-    // output 16 ms in 4.0 and 4.7 s.
+    // written and read, and the way out, directly and through an adapter
+    // that holds the board's output 16 ms. The send ends with G at the
+    // monitor's START, which a stop must keep from going.
     test::TempFolder folder;
     const link::ReceiveRequest receive{"/dev/ttyKIM", 9600, {{0x0400, 0x09FF}}, folder.Path("got.bin")};
+    request.goAddr = 0x1C4F;
     for (const auto& [receiving, adapterMs] : {std::pair{false, 0}, {true, 0}, {false, 16}, {true, 16}}) {
-        for (int ms = 100; ms < (adapterMs ? 4800 : 4000); ms += 100) {
-            board = adapterMs ? SimulatedBoard(9600, test::AdapterDelay{adapterMs * 1000.0, 370}) : SimulatedBoard();
+        const auto fresh = [&, adapter = adapterMs] {
+            board = adapter ? SimulatedBoard(9600, test::AdapterDelay{adapter * 1000.0, 370}) : SimulatedBoard();
             std::copy(before.begin(), before.end(), board.memory.begin());
-            StopAt stop(board, link::Micros{ms * 1000});
-            const link::LinkOutcome outcome =
-                receiving ? link::ReceiveMemory(board, receive, stop) : link::SendProgram(board, request, tape, stop);
+        };
+        const auto run = [&, reading = receiving](link::LinkObserver& observer) {
+            return reading ? link::ReceiveMemory(board, receive, observer) : link::SendProgram(board, request, tape, observer);
+        };
+        fresh();
+        RecordingObserver whole;
+        ASSERT_EQ(run(whole), link::LinkOutcome::Done()) << ::testing::PrintToString(whole.log);
+        ASSERT_TRUE(whole.Logged("through the fast loader"));
+        // Up to the G, which takes the last 0.2 s.
+        const link::Micros ends = board.Now() - link::Micros{200000};
+        for (link::Micros moment{100000}; moment < ends; moment += link::Micros{100000}) {
+            fresh();
+            StopAt stop(board, moment);
+            const link::LinkOutcome outcome = run(stop);
             const std::string at = (receiving ? "receive" : "send") + std::string(adapterMs ? " through the adapter" : "") +
-                                   ", stop at " + std::to_string(ms) + " ms";
-            EXPECT_NE(outcome.end, link::LinkEnd::Failed) << at << ": " << outcome.message;
+                                   ", stop at " + std::to_string(moment.count() / 1000) + " ms";
             // The user's own send or receive is what was stopped.
-            if (outcome.end == link::LinkEnd::Cancelled) {
-                const bool told = receiving ? outcome.message.starts_with("The receive was cancelled")
-                                            : outcome.message == "The send was cancelled before the load" ||
-                                                  outcome.message.starts_with("The load was cancelled at $");
-                EXPECT_TRUE(told) << at << ": " << outcome.message;
-                // And the log, that the cells are as they were, once the
-                // bootstrap's load had begun to change them.
-                if (board.loadsStarted > 0) {
-                    EXPECT_TRUE(stop.Logged("The cells of the fast loader and its bootstrap hold again what they held"))
-                        << at << "\n" << ::testing::PrintToString(stop.log);
-                }
+            ASSERT_EQ(outcome.end, link::LinkEnd::Cancelled) << at << ": " << outcome.message;
+            const bool told = receiving ? outcome.message.starts_with("The receive was cancelled")
+                                        : outcome.message == "The send was cancelled before the load" ||
+                                              outcome.message.starts_with("The load was cancelled at $") ||
+                                              outcome.message.starts_with("The send was cancelled after the load");
+            EXPECT_TRUE(told) << at << ": " << outcome.message;
+            EXPECT_FALSE(board.startedAt == 0x1C4F) << at;
+            // And the log, that the cells are as they were, once the
+            // bootstrap's load had begun to change them.
+            if (board.loadsStarted > 0) {
+                EXPECT_TRUE(stop.Logged("The cells of the fast loader and its bootstrap hold again what they held"))
+                    << at << "\n" << ::testing::PrintToString(stop.log);
             }
             EXPECT_EQ(ChangedOutside(receiving ? 0 : LoadAddress, receiving ? 0 : LoadSize), std::nullopt)
                 << at << "\n" << ::testing::PrintToString(stop.log);
@@ -418,6 +434,7 @@ TEST_F(FastTransferTest, AStopAtAnyMomentLeavesTheBoardAtItsPromptWithEveryCellP
             RecordingObserver next;
             link::SendRequest small = request;
             small.monitorOnly = true;
+            small.goAddr.reset();
             EXPECT_EQ(link::SendProgram(board, small, tape, next), link::LinkOutcome::Done())
                 << at << "\n" << ::testing::PrintToString(next.log);
         }
@@ -439,6 +456,31 @@ TEST_F(FastTransferTest, ABoardThatDoesNotRunTheBootstrapIsLoadedThroughTheMonit
     EXPECT_TRUE(observer.Logged("Read-back matches $2000-$23E7"));
     EXPECT_TRUE(Loaded());
     EXPECT_EQ(ChangedOutside(LoadAddress, LoadSize), std::nullopt);
+}
+
+TEST_F(FastTransferTest, AfterAVisitThatCameToNothingAStopStillEndsAtOnceAWaitOnABoardThatKeepsSending)
+{
+    // The bootstrap's cells keep nothing and go back to the prompt; at
+    // $0300 a program that prints on and on.
+    const std::array<std::uint8_t, 3> toPrompt = {0x4C, 0x4F, 0x1C};
+    for (std::uint16_t a = 0x17C0; a < 0x17E7; ++a)
+        board.readOnly.insert(a);
+    std::copy(toPrompt.begin(), toPrompt.end(), board.memory.begin() + 0x17C0);
+    const std::array<std::uint8_t, 8> greets = {0xA9, 0x41, 0x20, 0xA0, 0x1E, 0x4C, 0x00, 0x03};
+    std::copy(greets.begin(), greets.end(), board.memory.begin() + 0x0300);
+    bool stop = false;
+    const link::LinkTiming timing = link::TimingFor(9600, link::Micros{0});
+    link::MonitorSession session(board, timing, "/dev/ttyKIM", [&] { return stop; });
+    session.Wake();
+    {
+        link::LoaderVisit visit(board, session, timing, observer);
+        ASSERT_FALSE(visit.Begin()) << ::testing::PrintToString(observer.log);
+    }
+    session.Go(0x0300);
+    stop = true;
+    const link::Micros stopped = board.Now();
+    EXPECT_THROW(session.Wake(), link::LinkCancelled);
+    EXPECT_LT(board.Now() - stopped, link::Micros{1000000});
 }
 
 TEST_F(FastTransferTest, TheMonitorAloneIsUsedWhenAskedForOrWhereItIsQuicker)
