@@ -567,6 +567,24 @@ TEST(Kim1Program, HelloPrintsThroughOutchAndCrlfAndJumpsBackToTheMonitor)
     EXPECT_EQ(host.board.MisreadCount(), 0u);
 }
 
+TEST(Kim1Program, CharactersAProgramHadOnTheLineAreItsOwnAndNoneOfThemMisread)
+{
+    // At $0300, one program that polls the TTY line and one that only
+    // spins: the first takes what the host sends, to the second it is lost.
+    const ProgramImage polls{0x0300, {0x2C, 0x40, 0x17, 0x4C, 0x00, 0x03}};
+    const ProgramImage spins{0x0300, {0xEA, 0x4C, 0x00, 0x03}};
+    for (const bool polling : {true, false}) {
+        Host host;
+        Start(host, polling ? polls : spins);
+        host.Run();
+        const std::size_t before = host.board.MisreadCount();
+        host.Send("HELLO");
+        host.Run();
+        EXPECT_EQ(host.board.TakenByProgramCount(), polling ? 5u : 0u) << polling;
+        EXPECT_EQ(host.board.MisreadCount() - before, polling ? 0u : 5u) << polling;
+    }
+}
+
 TEST(Kim1Program, OutchTakesTheBoardsTimeForEachCharacter)
 {
     Host host;
