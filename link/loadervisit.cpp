@@ -99,7 +99,7 @@ LoaderVisit::~LoaderVisit()
     if (session_.LineGone())
         return;
     try {
-        const StopsHeld held(session_);
+        const StopsHeld stopsHeld(session_);
         InstallObserver quiet(observer_, false);
         RestoreThroughMonitor(quiet);
     } catch (const std::exception& error) {
@@ -209,7 +209,7 @@ void LoaderVisit::Loaded(const MemoryImage& image)
 void LoaderVisit::End()
 {
     ending_ = true;
-    const StopsHeld held(session_);
+    const StopsHeld stopsHeld(session_);
     const Micros started = line_.Now();
     // Out through the bootstrap, which puts the loader's cells back and
     // goes to the prompt; SPUSER and the end address put back on the way.
