@@ -1,11 +1,13 @@
 // The Board menu's handlers run from the link's signals. A failure in one
 // must reach the error dialog instead of unwinding through Qt, so this test
-// runs on a plain application object with no catch of its own.
+// runs on a plain application object with no catch of its own, and keeps
+// the settings the Board dialog saves in a folder of its own.
 
 #include "boardcommands.h"
 #include "boardsteps.h"
 #include "convert/reporter.h"
 #include "modalscript.h"
+#include "zeltotestmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,9 @@ class BoardCommandsTest : public QObject {
 
 private slots:
     void failureInAHandlerShowsTheErrorDialog();
+
+private:
+    const TestSettingsFolder settingsFolder_;
 };
 
 void BoardCommandsTest::failureInAHandlerShowsTheErrorDialog()
