@@ -13,7 +13,9 @@ namespace zelto {
 
 namespace {
 
-constexpr int StepWidth = 360;
+// Wide enough for a step of one range with its time: "Reading
+// $2000-$2FFF through the fast loader, about 6 s at 9600 baud".
+constexpr int StepWidth = 440;
 
 }  // namespace
 
