@@ -37,6 +37,7 @@ public:
     // While held, a stop is not asked: for a clean-up, which runs to its
     // end.
     void HoldStops(bool held) { stopsHeld_ = held; }
+    bool HoldsStops() const { return stopsHeld_; }
 
     enum class Echo { Good, Wrong, Interrupted, Missing };
 

@@ -185,7 +185,7 @@ bool LoaderVisit::Begin()
                 observer_.Log("The port does not take 8N1 frames, which the fast loader answers in");
             } else {
                 loader_.emplace(line_, timing_, session_.EchoDelay(),
-                                [this] { return !ending_ && observer_.CancelRequested(); });
+                                [this] { return !session_.HoldsStops() && observer_.CancelRequested(); });
                 answered = loader_->Hello();
                 if (!answered)
                     observer_.Log("The fast loader did not answer");
@@ -208,7 +208,6 @@ void LoaderVisit::Loaded(const MemoryImage& image)
 
 void LoaderVisit::End()
 {
-    ending_ = true;
     const StopsHeld stopsHeld(session_);
     const Micros started = line_.Now();
     // Out through the bootstrap, which puts the loader's cells back and

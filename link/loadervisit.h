@@ -80,7 +80,6 @@ private:
     bool loaderCellsChanged_ = false;
     bool bootstrapCellsChanged_ = false;
     std::optional<FastLoader> loader_;
-    bool ending_ = false;
     Micros cost_{0};
 };
 

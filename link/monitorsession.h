@@ -101,6 +101,7 @@ public:
     // While held, a stop is not asked: a clean-up runs to its end
     // (StopsHeld).
     void HoldStops(bool held) { paced_.HoldStops(held); }
+    bool HoldsStops() const { return paced_.HoldsStops(); }
 
 private:
     using Echo = EchoPacedLine::Echo;
