@@ -139,8 +139,9 @@ bool LoaderVisit::Begin()
                 monitorCells_[static_cast<std::uint16_t>(DumpEndCell + i)] = (*end)[i];
         }
     }
-    // A program that left the stack low: G and the bootstrap's calls into
-    // the monitor's routines would push into the loader.
+    // A program that left the stack low: G, the bootstrap's calls into the
+    // monitor's routines and the monitor after the way back would push into
+    // the loader's cells.
     const std::uint8_t userStack = session_.ReadCells(UserStackCell, 1).front();
     if (0x0100 + userStack - StackBytesBelowSpuser < static_cast<int>(LoaderCells.first + LoaderCells.count)) {
         monitorCells_[UserStackCell] = userStack;
@@ -176,20 +177,18 @@ bool LoaderVisit::Begin()
             observer_.Log("The board's two readings of " + RangeText(LoaderCells) +
                           " differed; the first is the one put back");
         loaderCellsChanged_ = true;
+        // The loader takes one stop bit, GETCH and the monitor two; its
+        // answers, back to back, have no parity bit.
         if (!SendToBootstrap(*LoaderFor(timing_.baud))) {
             observer_.Log("The fast loader did not reach the board whole");
+        } else if (!line_.UseShortFrames()) {
+            observer_.Log("The port does not take 8N1 frames, which the fast loader answers in");
         } else {
-            // The loader takes one stop bit, GETCH and the monitor two; its
-            // answers, back to back, have no parity bit.
-            if (!line_.UseShortFrames()) {
-                observer_.Log("The port does not take 8N1 frames, which the fast loader answers in");
-            } else {
-                loader_.emplace(line_, timing_, session_.EchoDelay(),
-                                [this] { return !session_.HoldsStops() && observer_.CancelRequested(); });
-                answered = loader_->Hello();
-                if (!answered)
-                    observer_.Log("The fast loader did not answer");
-            }
+            loader_.emplace(line_, timing_, session_.EchoDelay(),
+                            [this] { return !session_.HoldsStops() && observer_.CancelRequested(); });
+            answered = loader_->Hello();
+            if (!answered)
+                observer_.Log("The fast loader did not answer");
         }
     }
     if (!answered) {
